@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnoke {
+
+// How the user writes numbers: the window takes these from the system locale when it calls.
+// Each is a string because some locales group digits with a multi-byte no-break space.
+struct NumberConventions {
+    std::string decimalSeparator = ".";
+    std::string groupSeparator = ",";
+};
+
+// The value of the leading number in a text, read leniently: blanks, tabs and line feeds are
+// removed everywhere, "&H"/"&O" introduce hexadecimal/octal integers, the period is the only
+// decimal point, and reading stops at the first character that cannot continue the number.
+// No digit gives 0; a magnitude beyond the double range gives a signed infinity.
+double parseLeadingNumber(std::string_view text);
+
+// Whether the whole text, blanks and tabs around it aside, is one finite number written in the
+// given conventions: sign, digits, group separators before groups of three integer digits,
+// decimal separator, exponent.
+bool isNumericText(std::string_view text, const NumberConventions& conventions = {});
+
+// The number a numeric text stands for under the given conventions, or nothing when
+// isNumericText would reject it. This is the value the calculation must use.
+std::optional<double> readNumericText(std::string_view text,
+                                      const NumberConventions& conventions = {});
+
+// The text shown for a finite value: at most 15 significant digits, plain notation where it
+// fits, otherwise a mantissa, "E", the exponent's sign and at least two exponent digits.
+std::string formatNumber(double value, const NumberConventions& conventions = {});
+
+} // namespace varnoke

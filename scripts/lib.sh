@@ -1,0 +1,28 @@
+# Shared helpers for the build and test scripts; source it, do not run it.
+
+VARNOKE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Installs whichever of the named Debian packages are missing, and nothing else.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing missing packages: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and testing the program needs on Debian or Ubuntu.
+ensure_build_packages() {
+    ensure_packages build-essential cmake ninja-build pkgconf git \
+        qt6-base-dev qt6-base-dev-tools libgl-dev \
+        libgtest-dev googletest fonts-noto-cjk
+}

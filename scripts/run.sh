@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$VARNOKE_ROOT"
+
+ensure_build_packages
+cmake --preset default
+cmake --build --preset default
+
+program="build/default/app/varnoke"
+if [ -x "$program" ]; then
+    exec "$program"
+fi
+echo "Built the calculation core and its tests; the window is not part of this build yet."
