@@ -1,0 +1,436 @@
+#include "calc/conversions.h"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace varnoke {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isSign(char c) {
+    return c == '+' || c == '-';
+}
+
+bool isExponentLetter(char c) {
+    return c == 'e' || c == 'E';
+}
+
+bool isBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::size_t countDigits(std::string_view text, std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() && isDigit(text[end])) {
+        ++end;
+    }
+    return end - from;
+}
+
+// A decimal number taken apart: the digits on either side of the point and the written
+// exponent, kept as text so that nothing is rounded before the final conversion.
+struct DecimalParts {
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    bool exponentNegative = false;
+    std::string_view exponentDigits;
+};
+
+// Exponents far beyond the double range all mean the same; clamping keeps the sums below from
+// overflowing whatever the text says.
+constexpr std::int64_t kExponentClamp = 1'000'000'000;
+
+std::int64_t clampedExponent(const DecimalParts& parts) {
+    std::int64_t value = 0;
+    for (char c : parts.exponentDigits) {
+        value = value * 10 + (c - '0');
+        if (value > kExponentClamp) {
+            value = kExponentClamp;
+            break;
+        }
+    }
+    return parts.exponentNegative ? -value : value;
+}
+
+// The power of ten of the leading significant digit, or nothing for a zero mantissa.
+std::optional<std::int64_t> leadingDecimalPower(const DecimalParts& parts) {
+    const std::size_t firstNonZeroInteger = parts.integerDigits.find_first_not_of('0');
+    std::int64_t power = 0;
+    if (firstNonZeroInteger != std::string_view::npos) {
+        power = static_cast<std::int64_t>(parts.integerDigits.size() - firstNonZeroInteger) - 1;
+    } else {
+        const std::size_t firstNonZeroFraction = parts.fractionDigits.find_first_not_of('0');
+        if (firstNonZeroFraction == std::string_view::npos) {
+            return std::nullopt;
+        }
+        power = -static_cast<std::int64_t>(firstNonZeroFraction) - 1;
+    }
+    // A mantissa of gigabytes of digits would make this sum meaningless, but the clamp on the
+    // exponent keeps it far inside int64.
+    return power + clampedExponent(parts);
+}
+
+// Correctly rounded conversion. Magnitudes far outside the double range are decided here, so
+// that a text like "1e99999999999" costs no more than its length.
+double toDouble(const DecimalParts& parts) {
+    const double signedZero = parts.negative ? -0.0 : 0.0;
+    const double signedInfinity = parts.negative ? -std::numeric_limits<double>::infinity()
+                                                 : std::numeric_limits<double>::infinity();
+
+    const std::optional<std::int64_t> power = leadingDecimalPower(parts);
+    if (!power) {
+        return signedZero;
+    }
+    if (*power > std::numeric_limits<double>::max_exponent10 + 1) {
+        return signedInfinity;
+    }
+    if (*power < std::numeric_limits<double>::min_exponent10 - 20) {
+        return signedZero;
+    }
+
+    std::string text;
+    text.reserve(parts.integerDigits.size() + parts.fractionDigits.size() + 16);
+    text.append(parts.integerDigits.empty() ? std::string_view("0") : parts.integerDigits);
+    if (!parts.fractionDigits.empty()) {
+        text.push_back('.');
+        text.append(parts.fractionDigits);
+    }
+    if (!parts.exponentDigits.empty()) {
+        text.push_back('e');
+        text.append(std::to_string(clampedExponent(parts)));
+    }
+
+    double magnitude = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        magnitude = *power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return parts.negative ? -magnitude : magnitude;
+}
+
+// Reads the longest decimal number at the start of a text with no blanks in it. Returns
+// nothing when no digit can be read.
+std::optional<DecimalParts> readLeadingDecimal(std::string_view text) {
+    DecimalParts parts;
+    std::size_t pos = 0;
+    if (pos < text.size() && isSign(text[pos])) {
+        parts.negative = text[pos] == '-';
+        ++pos;
+    }
+    const std::size_t integerLength = countDigits(text, pos);
+    parts.integerDigits = text.substr(pos, integerLength);
+    pos += integerLength;
+    if (pos < text.size() && text[pos] == '.') {
+        const std::size_t fractionLength = countDigits(text, pos + 1);
+        parts.fractionDigits = text.substr(pos + 1, fractionLength);
+        pos += 1 + fractionLength;
+    }
+    if (parts.integerDigits.empty() && parts.fractionDigits.empty()) {
+        return std::nullopt;
+    }
+    if (pos < text.size() && isExponentLetter(text[pos])) {
+        std::size_t exponentPos = pos + 1;
+        bool exponentNegative = false;
+        if (exponentPos < text.size() && isSign(text[exponentPos])) {
+            exponentNegative = text[exponentPos] == '-';
+            ++exponentPos;
+        }
+        const std::size_t exponentLength = countDigits(text, exponentPos);
+        if (exponentLength > 0) {
+            parts.exponentNegative = exponentNegative;
+            parts.exponentDigits = text.substr(exponentPos, exponentLength);
+        }
+    }
+    return parts;
+}
+
+int radixDigitValue(char c) {
+    if (isDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return std::numeric_limits<int>::max();
+}
+
+// "&H" and "&O" integers are unsigned 64-bit; longer ones saturate rather than wrap, so that a
+// huge entry never turns into a small number.
+double readRadixInteger(std::string_view digits, int radix) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        const int digit = radixDigitValue(c);
+        if (digit >= radix) {
+            break;
+        }
+        const auto unsignedDigit = static_cast<std::uint64_t>(digit);
+        if (value > (kMax - unsignedDigit) / static_cast<std::uint64_t>(radix)) {
+            value = kMax;
+            break;
+        }
+        value = value * static_cast<std::uint64_t>(radix) + unsignedDigit;
+    }
+    return static_cast<double>(value);
+}
+
+std::optional<int> radixPrefix(std::string_view text) {
+    if (text.size() < 2 || text[0] != '&') {
+        return std::nullopt;
+    }
+    switch (text[1]) {
+    case 'H':
+    case 'h':
+        return 16;
+    case 'O':
+    case 'o':
+        return 8;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
+std::string_view trimBlanksAndTabs(std::string_view text) {
+    while (!text.empty() && isBlankOrTab(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlankOrTab(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
+    return !prefix.empty() && text.substr(pos, prefix.size()) == prefix;
+}
+
+// The integer part of a locale-written number: digits, with a group separator allowed only
+// between a digit and a group of exactly three digits. Returns the digits with the separators
+// dropped, and advances pos past what it read.
+std::string readGroupedInteger(std::string_view text, std::size_t& pos,
+                               std::string_view groupSeparator, bool& ok) {
+    std::string digits;
+    ok = true;
+    while (pos < text.size()) {
+        if (isDigit(text[pos])) {
+            digits.push_back(text[pos]);
+            ++pos;
+            continue;
+        }
+        if (!digits.empty() && startsWith(text, pos, groupSeparator)) {
+            const std::size_t groupStart = pos + groupSeparator.size();
+            if (countDigits(text, groupStart) != 3) {
+                ok = false;
+                return digits;
+            }
+            pos = groupStart;
+            continue;
+        }
+        break;
+    }
+    return digits;
+}
+
+// The number a whole text stands for, rewritten with a period as its only separator, or
+// nothing when the text is not one number in the given conventions.
+std::optional<std::string> normalizedNumber(std::string_view text,
+                                            const NumberConventions& conventions) {
+    text = trimBlanksAndTabs(text);
+    std::string normal;
+    std::size_t pos = 0;
+    if (pos < text.size() && isSign(text[pos])) {
+        normal.push_back(text[pos]);
+        ++pos;
+    }
+    bool groupsOk = true;
+    const std::string integerDigits =
+        readGroupedInteger(text, pos, conventions.groupSeparator, groupsOk);
+    if (!groupsOk) {
+        return std::nullopt;
+    }
+    normal.append(integerDigits);
+
+    std::size_t fractionLength = 0;
+    if (startsWith(text, pos, conventions.decimalSeparator)) {
+        pos += conventions.decimalSeparator.size();
+        fractionLength = countDigits(text, pos);
+        normal.push_back('.');
+        normal.append(text.substr(pos, fractionLength));
+        pos += fractionLength;
+    }
+    if (integerDigits.empty() && fractionLength == 0) {
+        return std::nullopt;
+    }
+
+    if (pos < text.size() && isExponentLetter(text[pos])) {
+        normal.push_back('e');
+        ++pos;
+        if (pos < text.size() && isSign(text[pos])) {
+            normal.push_back(text[pos]);
+            ++pos;
+        }
+        const std::size_t exponentLength = countDigits(text, pos);
+        if (exponentLength == 0) {
+            return std::nullopt;
+        }
+        normal.append(text.substr(pos, exponentLength));
+        pos += exponentLength;
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
+    }
+    return normal;
+}
+
+// The fifteen significant digits of a finite value and the power of ten of the first one.
+struct RoundedDigits {
+    std::string digits; // no trailing zeros, at least one digit
+    int exponent = 0;
+};
+
+constexpr int kSignificantDigits = 15;
+
+RoundedDigits roundToSignificantDigits(double magnitude) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                            std::chars_format::scientific, kSignificantDigits - 1);
+    assert(error == std::errc());
+    (void)error;
+    // The text is "d.dddddddddddddde±xx".
+    const std::string_view written(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    const std::size_t exponentMark = written.find('e');
+    RoundedDigits rounded;
+    rounded.digits.push_back(written[0]);
+    rounded.digits.append(written.substr(2, exponentMark - 2));
+    rounded.exponent = std::atoi(std::string(written.substr(exponentMark + 1)).c_str());
+    const std::size_t lastNonZero = rounded.digits.find_last_not_of('0');
+    rounded.digits.erase(lastNonZero == std::string::npos ? 1 : lastNonZero + 1);
+    return rounded;
+}
+
+// The largest doubles round up to fifteen digits that lie beyond the double range, so their text
+// could not be typed back in. They are written one unit lower in the last digit instead.
+constexpr std::string_view kLargestReadableDigits = "179769313486231";
+constexpr int kLargestDecimalExponent = std::numeric_limits<double>::max_exponent10;
+
+void keepBelowOverflow(RoundedDigits& rounded) {
+    if (rounded.exponent == kLargestDecimalExponent && rounded.digits > kLargestReadableDigits) {
+        rounded.digits = kLargestReadableDigits;
+    }
+}
+
+// Plain notation is used from 1E-04 up to fifteen integer digits, where every digit shown is
+// significant; beyond that the number is written with an exponent.
+constexpr int kSmallestPlainExponent = -4;
+constexpr int kLargestPlainExponent = kSignificantDigits - 1;
+
+std::string plainNotation(const RoundedDigits& rounded, std::string_view decimalSeparator) {
+    const int integerLength = rounded.exponent + 1;
+    const auto digitCount = static_cast<int>(rounded.digits.size());
+    std::string text;
+    if (integerLength <= 0) {
+        text.append("0");
+        text.append(decimalSeparator);
+        text.append(static_cast<std::size_t>(-integerLength), '0');
+        text.append(rounded.digits);
+        return text;
+    }
+    if (digitCount <= integerLength) {
+        text.append(rounded.digits);
+        text.append(static_cast<std::size_t>(integerLength - digitCount), '0');
+        return text;
+    }
+    const auto split = static_cast<std::size_t>(integerLength);
+    text.append(rounded.digits.substr(0, split));
+    text.append(decimalSeparator);
+    text.append(rounded.digits.substr(split));
+    return text;
+}
+
+std::string scientificNotation(const RoundedDigits& rounded, std::string_view decimalSeparator) {
+    std::string text;
+    text.push_back(rounded.digits[0]);
+    if (rounded.digits.size() > 1) {
+        text.append(decimalSeparator);
+        text.append(rounded.digits.substr(1));
+    }
+    text.push_back('E');
+    text.push_back(rounded.exponent < 0 ? '-' : '+');
+    const int exponentMagnitude = std::abs(rounded.exponent);
+    if (exponentMagnitude < 10) {
+        text.push_back('0');
+    }
+    text.append(std::to_string(exponentMagnitude));
+    return text;
+}
+
+} // namespace
+
+double parseLeadingNumber(std::string_view text) {
+    const std::string compact = withoutBlanks(text);
+    const std::string_view view(compact);
+    if (const std::optional<int> radix = radixPrefix(view)) {
+        return readRadixInteger(view.substr(2), *radix);
+    }
+    const std::optional<DecimalParts> parts = readLeadingDecimal(view);
+    return parts ? toDouble(*parts) : 0.0;
+}
+
+std::optional<double> readNumericText(std::string_view text, const NumberConventions& conventions) {
+    const std::optional<std::string> normal = normalizedNumber(text, conventions);
+    if (!normal) {
+        return std::nullopt;
+    }
+    const double value = parseLeadingNumber(*normal);
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isNumericText(std::string_view text, const NumberConventions& conventions) {
+    return readNumericText(text, conventions).has_value();
+}
+
+std::string formatNumber(double value, const NumberConventions& conventions) {
+    assert(std::isfinite(value));
+    if (value == 0.0) {
+        return "0"; // negative zero too
+    }
+    RoundedDigits rounded = roundToSignificantDigits(std::fabs(value));
+    keepBelowOverflow(rounded);
+    std::string text = value < 0.0 ? "-" : "";
+    if (rounded.exponent < kSmallestPlainExponent || rounded.exponent > kLargestPlainExponent) {
+        text.append(scientificNotation(rounded, conventions.decimalSeparator));
+    } else {
+        text.append(plainNotation(rounded, conventions.decimalSeparator));
+    }
+    return text;
+}
+
+} // namespace varnoke
