@@ -4,13 +4,14 @@
 #include "calc/conversions.h"
 #include "ui/app_icon.h"
 #include "ui/credit_link.h"
+#include "ui/frame_box.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/settings.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -193,7 +194,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     const QString caption = toQString(spec.caption);
     switch (spec.kind) {
     case Frame:
-        return new QGroupBox(caption, parent);
+        return new FrameBox(caption, parent);
     case Label:
         return makeLabel(caption, parent);
     case Link:
@@ -218,6 +219,19 @@ std::vector<const ControlSpec*> focusOrder() {
     return order;
 }
 
+// The tables were laid out for a 9-point face with 12-pixel Chinese and half-width Latin
+// letters: "mm" has 17 pixels, "RH：" 24. SimSun is that face; Noto Sans Mono CJK SC has the
+// same proportions. With a proportional Latin font ("mm" is 22 pixels in DejaVu Sans or
+// Microsoft YaHei) the units and symbols are cut off, so those come first and the platform's
+// standard font is the fallback.
+QFont layoutFont() {
+    QFont font = QApplication::font();
+    font.setFamilies(
+        {QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC"), font.family()});
+    font.setPointSize(9);
+    return font;
+}
+
 NumberConventions systemConventions() {
     const QLocale locale = QLocale::system();
     return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
@@ -233,6 +247,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Varnoke---") + QString::fromUtf8(settings::captionCredit));
     setWindowIcon(eyeIcon());
     resize(toPixels(kClientArea).size());
+    setFont(layoutFont());
 
     buildControls();
     collectControls();
@@ -287,7 +302,10 @@ std::string MainWindow::fieldText(FieldId id) const {
 }
 
 void MainWindow::setFieldText(FieldId id, std::string_view text) {
-    field(id)->setText(toQString(text));
+    QLineEdit* edit = field(id);
+    edit->setText(toQString(text));
+    // Show the leading digits; a long number's tail is the least significant part.
+    edit->setCursorPosition(0);
 }
 
 void MainWindow::showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) {

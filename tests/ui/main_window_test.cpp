@@ -1,0 +1,481 @@
+#include "message_box_recorder.h"
+
+#include "ui/main_window.h"
+#include "ui/settings.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using varnoke::MainWindow;
+
+namespace {
+
+const QString kTitle = QStringLiteral("------温馨提示------");
+const QString kNotice = QStringLiteral("程序中增益指标输入为无量纲的呦~~别搞错了喔~~");
+const QString kWarnA = QStringLiteral("长边（a）输入有误，请检查！");
+const QString kWarnB = QStringLiteral("宽边（b）输入有误，请检查！");
+const QString kWarnFreq = QStringLiteral("工作频率（Freq）输入有误，请检查！");
+const QString kWarnGain = QStringLiteral("增益指标（Gain）输入有误，请检查！");
+// Stands for a box whose wording the calculation core chooses.
+const QString kAnyText = QStringLiteral("*");
+
+const QStringList kFocusOrder = {"Text1", "Text2", "Text3", "Text4", "Command1", "Text7",
+                                 "Text5", "Text6", "Text8", "Text9", "Text10",   "Text11"};
+const QStringList kResultFields = {"Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11"};
+
+struct ExpectedBox {
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExpectedBox)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsEmptyWithFocusInText1();
+    void editFieldsAreEditableWithoutLengthLimit_data();
+    void editFieldsAreEditableWithoutLengthLimit();
+    void tabWalksTheListedOrderAndWraps();
+    void enterInAnInputFieldDoesNothing_data();
+    void enterInAnInputFieldDoesNothing();
+    void windowFrame();
+    void controlsSitAtTheirTabledPlaces_data();
+    void controlsSitAtTheirTabledPlaces();
+    void resizingMovesNothing();
+    void fieldsDrawOverLabelsTheyOverlap_data();
+    void fieldsDrawOverLabelsTheyOverlap();
+    void calculateThroughTheWidgets_data();
+    void calculateThroughTheWidgets();
+    void laterClicksKeepOrReplaceResults();
+    void systemLocaleNumbers();
+
+private:
+    template <typename T = QWidget> T* control(const QString& name) const {
+        T* widget = m_window->findChild<T*>(name);
+        if (!widget)
+            qFatal("no control named %s", qPrintable(name));
+        return widget;
+    }
+    QLineEdit* field(const QString& name) const { return control<QLineEdit>(name); }
+    void typeInputs(const QStringList& texts);
+    void clickCalculate() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    QStringList resultTexts() const;
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MainWindowTest::init() {
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void MainWindowTest::cleanup() {
+    m_window.reset();
+}
+
+void MainWindowTest::typeInputs(const QStringList& texts) {
+    for (int i = 0; i < texts.size(); ++i) {
+        QLineEdit* edit = field(QStringLiteral("Text%1").arg(i + 1));
+        edit->clear();
+        QTest::keyClicks(edit, texts[i]);
+        QCOMPARE(edit->text(), texts[i]);
+    }
+}
+
+QStringList MainWindowTest::resultTexts() const {
+    QStringList texts;
+    for (const QString& name : kResultFields)
+        texts << field(name)->text();
+    return texts;
+}
+
+void MainWindowTest::startsEmptyWithFocusInText1() {
+    for (int i = 1; i <= 11; ++i) {
+        const QString name = QStringLiteral("Text%1").arg(i);
+        QVERIFY2(field(name)->text().isEmpty(), qPrintable(name));
+    }
+    QCOMPARE(QApplication::focusWidget(), field("Text1"));
+}
+
+void MainWindowTest::editFieldsAreEditableWithoutLengthLimit_data() {
+    QTest::addColumn<QString>("name");
+    for (int i = 1; i <= 11; ++i) {
+        const QString name = QStringLiteral("Text%1").arg(i);
+        QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void MainWindowTest::editFieldsAreEditableWithoutLengthLimit() {
+    QFETCH(QString, name);
+    QLineEdit* edit = field(name);
+    QVERIFY(!edit->isReadOnly());
+    QVERIFY(edit->hasFrame());
+    QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+    QVERIFY(edit->alignment() & Qt::AlignLeft);
+
+    // Past QLineEdit's default limit of 32767 characters, both typed and written.
+    const QString longText(40000, u'7');
+    edit->setText(longText);
+    QCOMPARE(edit->text().size(), longText.size());
+    QTest::keyClicks(edit, "12");
+    QCOMPARE(edit->text().size(), longText.size() + 2);
+}
+
+void MainWindowTest::tabWalksTheListedOrderAndWraps() {
+    QStringList visited;
+    for (int i = 0; i < kFocusOrder.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        visited << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, kFocusOrder);
+    QCOMPARE(QApplication::focusWidget(), field("Text1"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), field("Text11"));
+}
+
+void MainWindowTest::enterInAnInputFieldDoesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4"}) {
+        QTest::addRow("%s Return", name) << QString::fromLatin1(name) << int(Qt::Key_Return);
+        QTest::addRow("%s Enter", name) << QString::fromLatin1(name) << int(Qt::Key_Enter);
+    }
+}
+
+void MainWindowTest::enterInAnInputFieldDoesNothing() {
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    // Valid inputs, so that a calculation, had one started, would show its notice.
+    typeInputs({"22.86", "10.16", "10", "100"});
+    MessageBoxRecorder recorder;
+    QSignalSpy clicks(control<QPushButton>("Command1"), &QPushButton::clicked);
+
+    field(name)->setFocus();
+    QTest::keyClick(field(name), Qt::Key(key));
+    QTest::qWait(50);
+
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(recorder.boxes().size(), 0);
+    QCOMPARE(resultTexts(), QStringList(kResultFields.size(), QString()));
+    QCOMPARE(QApplication::focusWidget(), field(name));
+}
+
+void MainWindowTest::windowFrame() {
+    QCOMPARE(m_window->objectName(), QStringLiteral("Form1"));
+    QVERIFY(m_window->isWindow());
+    QVERIFY(!m_window->inherits("QDialog"));
+    QCOMPARE(m_window->size(), QSize(665, 732));
+    QCOMPARE(m_window->windowTitle(),
+             QStringLiteral("Varnoke---") + QString::fromUtf8(varnoke::settings::captionCredit));
+    QVERIFY(!m_window->windowIcon().pixmap(32).isNull());
+
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    // A sizable border: nothing pins the size.
+    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+
+    auto* button = control<QPushButton>("Command1");
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+}
+
+void MainWindowTest::controlsSitAtTheirTabledPlaces_data() {
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+
+    // Typed from the window's layout description, independently of the program's own table.
+    const auto row = [](const char* name, const char* parent, const char* kind, const char* caption,
+                        int left, int top, int width, int height) {
+        QTest::newRow(name) << QString::fromUtf8(parent) << QString::fromUtf8(kind)
+                            << QString::fromUtf8(caption) << QRect(left, top, width, height);
+    };
+    row("Label1", "Form1", "label", "本程序中增益计算按照公式：", 1320, 360, 2535, 375);
+    row("Image1", "Form1", "picture", "", 4080, 120, 1275, 660);
+    row("Label2", "Form1", "label", "，其中S=A*B，v为口径效率，G为无量纲", 5640, 360, 3855, 375);
+    row("Image3", "Form1", "picture", "", 1200, 840, 7695, 5205);
+    row("Frame1", "Form1", "frame", "馈电波导尺寸", 840, 6360, 2895, 1335);
+    row("Frame2", "Form1", "frame", "参数设置", 3840, 6360, 5055, 1335);
+    row("Frame3", "Form1", "frame", "未修正结果", 840, 7920, 2895, 1815);
+    row("Frame4", "Form1", "frame", "修正结果", 3960, 7920, 5055, 1815);
+    row("Frame5", "Form1", "frame", "CopyRight", 840, 9840, 8175, 855);
+
+    row("Label3", "Frame1", "label", "长边（a）：", 120, 360, 1095, 255);
+    row("Text1", "Frame1", "edit", "", 1200, 360, 735, 270);
+    row("Label5", "Frame1", "label", "mm", 2040, 360, 495, 255);
+    row("Label4", "Frame1", "label", "宽边（b）：", 120, 840, 1215, 255);
+    row("Text2", "Frame1", "edit", "", 1200, 840, 735, 270);
+    row("Label6", "Frame1", "label", "mm", 2040, 840, 615, 255);
+
+    row("Label7", "Frame2", "label", "工作频率（Freq）：", 240, 240, 1695, 255);
+    row("Text3", "Frame2", "edit", "", 1800, 240, 735, 390);
+    row("Label8", "Frame2", "label", "GHz", 2760, 240, 375, 255);
+    row("Label9", "Frame2", "label", "增益指标(Gain）：", 240, 720, 1695, 255);
+    row("Text4", "Frame2", "edit", "", 1800, 720, 735, 390);
+    row("Label10", "Frame2", "label", "（无量纲）", 2640, 720, 1335, 375);
+    row("Command1", "Frame2", "button", "开始计算", 3720, 360, 1095, 735);
+
+    row("Label17", "Frame3", "label", "RH：", 120, 240, 495, 255);
+    row("Text8", "Frame3", "edit", "", 480, 240, 615, 390);
+    row("Label19", "Frame3", "label", "mm", 1200, 240, 255, 375);
+    row("Label18", "Frame3", "label", "RE：", 1560, 240, 495, 255);
+    row("Text9", "Frame3", "edit", "", 1920, 240, 615, 375);
+    row("Label20", "Frame3", "label", "mm", 2640, 240, 135, 375);
+    row("Text10", "Frame3", "edit", "", 1560, 720, 975, 375);
+    row("Label21", "Frame3", "label", "需要修正的RH/RE：", 120, 840, 1575, 375);
+    row("Label13", "Frame3", "label", "喇叭长(L)未修正：", 120, 1320, 1575, 375);
+    row("Text7", "Frame3", "edit", "", 1680, 1320, 735, 390);
+    row("Label16", "Frame3", "label", "mm", 2520, 1320, 255, 375);
+
+    row("Image2", "Frame4", "picture", "", 3360, 240, 1170, 1200);
+    row("Text5", "Frame4", "edit", "", 1080, 240, 735, 375);
+    row("Label11", "Frame4", "label", "长边(A)：", 240, 360, 975, 375);
+    row("Label14", "Frame4", "label", "mm", 1920, 360, 255, 375);
+    row("Text6", "Frame4", "edit", "", 1080, 840, 735, 390);
+    row("Label12", "Frame4", "label", "宽边(B)：", 240, 840, 855, 375);
+    row("Label15", "Frame4", "label", "mm", 1920, 840, 375, 375);
+    row("Text11", "Frame4", "edit", "", 1800, 1200, 975, 375);
+    row("Label22", "Frame4", "label", "喇叭长(L)修正结果：", 120, 1320, 1815, 375);
+    row("Label23", "Frame4", "label", "mm", 2880, 1320, 615, 255);
+
+    row("Label24", "Frame5", "label", varnoke::settings::creditLineText, 1080, 360, 5895, 375);
+}
+
+void MainWindowTest::controlsSitAtTheirTabledPlaces() {
+    QFETCH(QString, parent);
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+
+    const QList<QWidget*> matches = m_window->findChildren<QWidget*>(name);
+    QCOMPARE(matches.size(), 1);
+    QWidget* widget = matches.front();
+    QVERIFY(widget->parentWidget());
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QVERIFY(widget->isVisible());
+
+    if (kind == "label") {
+        auto* label = qobject_cast<QLabel*>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
+        QVERIFY(label->alignment() & Qt::AlignLeft);
+        QVERIFY(!label->wordWrap());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (kind == "frame") {
+        auto* frame = qobject_cast<QGroupBox*>(widget);
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), caption);
+        QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
+    } else if (kind == "edit") {
+        QVERIFY(qobject_cast<QLineEdit*>(widget));
+    } else if (kind == "button") {
+        auto* button = qobject_cast<QPushButton*>(widget);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+    } else {
+        QCOMPARE(kind, QStringLiteral("picture"));
+        QVERIFY(!widget->inherits("QLabel") && !widget->inherits("QAbstractButton"));
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void MainWindowTest::resizingMovesNothing() {
+    const QList<QWidget*> controls = m_window->findChildren<QWidget*>();
+    QList<QRect> before;
+    for (const QWidget* widget : controls)
+        before << widget->geometry();
+
+    for (const QSize size : {QSize(900, 1000), QSize(300, 200), QSize(665, 732)}) {
+        m_window->resize(size);
+        QTRY_COMPARE(m_window->size(), size);
+        QList<QRect> after;
+        for (const QWidget* widget : controls)
+            after << widget->geometry();
+        QCOMPARE(after, before);
+    }
+}
+
+void MainWindowTest::fieldsDrawOverLabelsTheyOverlap_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Text10 over Label21") << "Text10"
+                                         << "Label21";
+    QTest::newRow("Text5 over Label11") << "Text5"
+                                        << "Label11";
+    QTest::newRow("Text11 over Label22") << "Text11"
+                                         << "Label22";
+    QTest::newRow("Command1 over Label10") << "Command1"
+                                           << "Label10";
+}
+
+void MainWindowTest::fieldsDrawOverLabelsTheyOverlap() {
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QWidget* over = control(field);
+    QWidget* under = control(label);
+    const QRect shared = over->geometry() & under->geometry();
+    QVERIFY(!shared.isEmpty());
+    // The topmost child at a shared point is the field.
+    QCOMPARE(over->parentWidget()->childAt(shared.center()), over);
+}
+
+void MainWindowTest::calculateThroughTheWidgets_data() {
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QList<ExpectedBox>>("boxes");
+    QTest::addColumn<QStringList>("results"); // Text5 ... Text11
+
+    const QStringList untouched(7, QString());
+    QTest::newRow("worked example") << QStringList{"22.86", "10.16", "10", "100"}
+                                    << QList<ExpectedBox>{{QMessageBox::Information, kNotice}}
+                                    << QStringList{"135",
+                                                   "104.022840396592",
+                                                   "168.21",
+                                                   "202.5",
+                                                   "180.345855402915",
+                                                   "1.08627103856706",
+                                                   "162.731321095759"};
+    QTest::newRow("all empty") << QStringList{"", "", "", ""}
+                               << QList<ExpectedBox>{{QMessageBox::Warning, kWarnA}} << untouched;
+    QTest::newRow("b not a number, freq empty")
+        << QStringList{"22.86", "x", "", ""} << QList<ExpectedBox>{{QMessageBox::Warning, kWarnB}}
+        << untouched;
+    QTest::newRow("frequency with its unit")
+        << QStringList{"22.86", "10.16", "10GHz", "100"}
+        << QList<ExpectedBox>{{QMessageBox::Warning, kWarnFreq}} << untouched;
+    QTest::newRow("gain with a letter")
+        << QStringList{"22.86", "10.16", "10", "1OO"}
+        << QList<ExpectedBox>{{QMessageBox::Warning, kWarnGain}} << untouched;
+    QTest::newRow("gain 0 stops after A")
+        << QStringList{"22.86", "10.16", "10", "0"}
+        << QList<ExpectedBox>{{QMessageBox::Information, kNotice}, {QMessageBox::Warning, kAnyText}}
+        << QStringList{"0", "", "", "", "", "", ""};
+}
+
+void MainWindowTest::calculateThroughTheWidgets() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QList<ExpectedBox>, boxes);
+    QFETCH(QStringList, results);
+
+    typeInputs(inputs);
+    MessageBoxRecorder recorder;
+    clickCalculate();
+
+    QCOMPARE(recorder.boxes().size(), boxes.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        const MessageBoxRecorder::Box& box = recorder.boxes()[i];
+        QCOMPARE(box.title, kTitle);
+        QCOMPARE(box.icon, boxes[i].icon);
+        if (boxes[i].text == kAnyText)
+            QVERIFY(!box.text.isEmpty());
+        else
+            QCOMPARE(box.text, boxes[i].text);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.owner, m_window.get());
+    }
+    QCOMPARE(resultTexts(), results);
+    // A written result shows its leading digits, not its tail.
+    for (int i = 0; i < results.size(); ++i) {
+        if (!results[i].isEmpty())
+            QCOMPARE(field(kResultFields[i])->cursorPosition(), 0);
+    }
+    // The inputs are read, never rewritten.
+    for (int i = 0; i < inputs.size(); ++i)
+        QCOMPARE(field(QStringLiteral("Text%1").arg(i + 1))->text(), inputs[i]);
+}
+
+void MainWindowTest::laterClicksKeepOrReplaceResults() {
+    const QStringList workedResults = {"135",
+                                       "104.022840396592",
+                                       "168.21",
+                                       "202.5",
+                                       "180.345855402915",
+                                       "1.08627103856706",
+                                       "162.731321095759"};
+    MessageBoxRecorder recorder;
+    typeInputs({"22.86", "10.16", "10", "100"});
+    clickCalculate();
+    QCOMPARE(resultTexts(), workedResults);
+
+    // The user may type over a result; a failed click leaves that and every other result.
+    field("Text7")->selectAll();
+    QTest::keyClicks(field("Text7"), "mine");
+    typeInputs({"22.86", "x"});
+    recorder.clear();
+    clickCalculate();
+    QCOMPARE(recorder.boxes().size(), 1);
+    QCOMPARE(recorder.boxes()[0].text, kWarnB);
+    QStringList edited = workedResults;
+    edited[2] = "mine";
+    QCOMPARE(resultTexts(), edited);
+
+    // A stop after A replaces A only.
+    typeInputs({"22.86", "10.16", "10", "0"});
+    recorder.clear();
+    clickCalculate();
+    QCOMPARE(recorder.boxes().size(), 2);
+    edited[0] = "0";
+    QCOMPARE(resultTexts(), edited);
+
+    // A good click shows the notice again and writes everything afresh.
+    typeInputs({"22.86", "10.16", "10", "100"});
+    recorder.clear();
+    clickCalculate();
+    QCOMPARE(recorder.boxes().size(), 1);
+    QCOMPARE(recorder.boxes()[0].text, kNotice);
+    QCOMPARE(resultTexts(), workedResults);
+}
+
+void MainWindowTest::systemLocaleNumbers() {
+    const QString decimal = QLocale::system().decimalPoint();
+    const QString wanted = qEnvironmentVariable("VARNOKE_TEST_DECIMAL_SEPARATOR");
+    if (!wanted.isEmpty())
+        QCOMPARE(decimal, wanted);
+
+    MessageBoxRecorder recorder;
+    const auto local = [&](QString text) {
+        return text.replace(u'.', decimal);
+    };
+    typeInputs({local("22.86"), local("10.16"), "10", "100"});
+    clickCalculate();
+    QCOMPARE(recorder.boxes().size(), 1);
+    QCOMPARE(recorder.boxes()[0].icon, QMessageBox::Information);
+    QCOMPARE(field("Text6")->text(), local("104.022840396592"));
+    QCOMPARE(field("Text11")->text(), local("162.731321095759"));
+
+    if (decimal != QStringLiteral(".")) {
+        // Where the period groups digits, "22.86" is not a number.
+        typeInputs({"22.86", local("10.16"), "10", "100"});
+        recorder.clear();
+        clickCalculate();
+        QCOMPARE(recorder.boxes().size(), 1);
+        QCOMPARE(recorder.boxes()[0].text, kWarnA);
+    }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
