@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Start-up comparison: the program against a bare Qt Widgets window with one Chinese label, both
+# started alternately many times in one run, on the offscreen platform and under Xvfb. Prints
+# the median wall time to the first exposure and to exit, the median peak resident memory, and
+# the median of the paired ratios program/bare. The goal is a ratio of at most 1.15.
+#
+#   scripts/bench-startup.sh [--pairs N] [--warmup N] [--calls]
+#
+# --calls also runs the per-call benchmarks of the calculation core and of the main window.
+# Builds in build/bench (Release). A benchmark, not a test: it always reports, whatever the ratio.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$VARNOKE_ROOT"
+
+pairs=30
+warmup=3
+calls=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --pairs) pairs="$2"; shift 2 ;;
+    --warmup) warmup="$2"; shift 2 ;;
+    --calls) calls=1; shift ;;
+    *) echo "usage: $0 [--pairs N] [--warmup N] [--calls]" >&2; exit 2 ;;
+    esac
+done
+
+ensure_build_packages
+ensure_packages libbenchmark-dev xvfb
+
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_BENCHMARKS=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" >/dev/null
+
+program="$build/app/varnoke"
+bare="$build/bench/varnoke_bare_window"
+compare="$build/bench/varnoke_startup_compare"
+for file in "$program" "$bare" "$compare"; do
+    [ -x "$file" ] || { echo "$file was not built" >&2; exit 1; }
+done
+
+if [ "$calls" = 1 ]; then
+    "$build/bench/varnoke_calc_bench"
+    "$build/bench/varnoke_window_bench"
+fi
+
+# Neither program may pick up settings meant for a desktop session.
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
+echo "program: $program"
+echo "bare:    $bare"
+echo
+
+QT_QPA_PLATFORM=offscreen "$compare" --pairs "$pairs" --warmup "$warmup" --label offscreen \
+    "$program" "$bare"
+echo
+
+# One X server for the whole run; it picks a free display number and tells us through a pipe.
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
+
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$compare" --pairs "$pairs" --warmup "$warmup" \
+    --label "Xvfb" "$program" "$bare"
