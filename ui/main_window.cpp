@@ -219,16 +219,16 @@ std::vector<const ControlSpec*> focusOrder() {
     return order;
 }
 
-// The tables were laid out for a 9-point face with 12-pixel Chinese and half-width Latin
-// letters: "mm" has 17 pixels, "RH：" 24. SimSun is that face; Noto Sans Mono CJK SC has the
+// The tables were laid out for a face with 12-pixel Chinese and half-width Latin letters (9 pt
+// at 96 dpi): "mm" has 17 pixels, "RH：" 24. SimSun is that face; Noto Sans Mono CJK SC has the
 // same proportions. With a proportional Latin font ("mm" is 22 pixels in DejaVu Sans or
 // Microsoft YaHei) the units and symbols are cut off, so those come first and the platform's
-// standard font is the fallback.
+// standard font is the fallback. Pixels, not points, because the layout is in pixels too.
 QFont layoutFont() {
     QFont font = QApplication::font();
     font.setFamilies(
         {QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC"), font.family()});
-    font.setPointSize(9);
+    font.setPixelSize(12);
     return font;
 }
 

@@ -286,6 +286,8 @@ void MainWindowTest::controlsSitAtTheirTabledPlaces() {
         QVERIFY(label->alignment() & Qt::AlignLeft);
         QVERIFY(!label->wordWrap());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        if (name != QStringLiteral("Label24"))
+            QCOMPARE(label->font(), m_window->font());
     } else if (kind == "frame") {
         auto* frame = qobject_cast<QGroupBox*>(widget);
         QVERIFY(frame);
