@@ -43,7 +43,7 @@ struct TwipsRect {
 
 // One control of the window. For a picture the caption is its resource path; for the link it
 // is filled in from the settings.
-struct ControlSpec {
+struct ControlRow {
     std::string_view name;
     std::string_view parent;
     ControlKind kind;
@@ -57,57 +57,56 @@ using enum ControlKind;
 // Positions are relative to the container: the client area, or a frame's outer top-left corner.
 // Frames come before their contents so that each parent exists when its children are made.
 constexpr std::array kControls = {
-    ControlSpec{"Label1", "Form1", Label, "本程序中增益计算按照公式：", {1320, 360, 2535, 375}, 0},
-    ControlSpec{"Image1", "Form1", Picture, ":/assets/formula.jpg", {4080, 120, 1275, 660}, kNoTab},
-    ControlSpec{
+    ControlRow{"Label1", "Form1", Label, "本程序中增益计算按照公式：", {1320, 360, 2535, 375}, 0},
+    ControlRow{"Image1", "Form1", Picture, ":/assets/formula.jpg", {4080, 120, 1275, 660}, kNoTab},
+    ControlRow{
         "Label2", "Form1", Label, "，其中S=A*B，v为口径效率，G为无量纲", {5640, 360, 3855, 375}, 1},
-    ControlSpec{"Image3", "Form1", Picture, ":/assets/horn.jpg", {1200, 840, 7695, 5205}, kNoTab},
-    ControlSpec{"Frame1", "Form1", Frame, "馈电波导尺寸", {840, 6360, 2895, 1335}, 2},
-    ControlSpec{"Frame2", "Form1", Frame, "参数设置", {3840, 6360, 5055, 1335}, 9},
-    ControlSpec{"Frame3", "Form1", Frame, "未修正结果", {840, 7920, 2895, 1815}, 17},
-    ControlSpec{"Frame4", "Form1", Frame, "修正结果", {3960, 7920, 5055, 1815}, 21},
-    ControlSpec{"Frame5", "Form1", Frame, "CopyRight", {840, 9840, 8175, 855}, 39},
+    ControlRow{"Image3", "Form1", Picture, ":/assets/horn.jpg", {1200, 840, 7695, 5205}, kNoTab},
+    ControlRow{"Frame1", "Form1", Frame, "馈电波导尺寸", {840, 6360, 2895, 1335}, 2},
+    ControlRow{"Frame2", "Form1", Frame, "参数设置", {3840, 6360, 5055, 1335}, 9},
+    ControlRow{"Frame3", "Form1", Frame, "未修正结果", {840, 7920, 2895, 1815}, 17},
+    ControlRow{"Frame4", "Form1", Frame, "修正结果", {3960, 7920, 5055, 1815}, 21},
+    ControlRow{"Frame5", "Form1", Frame, "CopyRight", {840, 9840, 8175, 855}, 39},
 
-    ControlSpec{"Label3", "Frame1", Label, "长边（a）：", {120, 360, 1095, 255}, 3},
-    ControlSpec{"Text1", "Frame1", Edit, "", {1200, 360, 735, 270}, 5},
-    ControlSpec{"Label5", "Frame1", Label, "mm", {2040, 360, 495, 255}, 7},
-    ControlSpec{"Label4", "Frame1", Label, "宽边（b）：", {120, 840, 1215, 255}, 4},
-    ControlSpec{"Text2", "Frame1", Edit, "", {1200, 840, 735, 270}, 6},
-    ControlSpec{"Label6", "Frame1", Label, "mm", {2040, 840, 615, 255}, 8},
+    ControlRow{"Label3", "Frame1", Label, "长边（a）：", {120, 360, 1095, 255}, 3},
+    ControlRow{"Text1", "Frame1", Edit, "", {1200, 360, 735, 270}, 5},
+    ControlRow{"Label5", "Frame1", Label, "mm", {2040, 360, 495, 255}, 7},
+    ControlRow{"Label4", "Frame1", Label, "宽边（b）：", {120, 840, 1215, 255}, 4},
+    ControlRow{"Text2", "Frame1", Edit, "", {1200, 840, 735, 270}, 6},
+    ControlRow{"Label6", "Frame1", Label, "mm", {2040, 840, 615, 255}, 8},
 
-    ControlSpec{"Label7", "Frame2", Label, "工作频率（Freq）：", {240, 240, 1695, 255}, 10},
-    ControlSpec{"Text3", "Frame2", Edit, "", {1800, 240, 735, 390}, 11},
-    ControlSpec{"Label8", "Frame2", Label, "GHz", {2760, 240, 375, 255}, 12},
-    ControlSpec{"Label9", "Frame2", Label, "增益指标(Gain）：", {240, 720, 1695, 255}, 13},
-    ControlSpec{"Text4", "Frame2", Edit, "", {1800, 720, 735, 390}, 14},
-    ControlSpec{"Label10", "Frame2", Label, "（无量纲）", {2640, 720, 1335, 375}, 15},
-    ControlSpec{"Command1", "Frame2", Button, "开始计算", {3720, 360, 1095, 735}, 16},
+    ControlRow{"Label7", "Frame2", Label, "工作频率（Freq）：", {240, 240, 1695, 255}, 10},
+    ControlRow{"Text3", "Frame2", Edit, "", {1800, 240, 735, 390}, 11},
+    ControlRow{"Label8", "Frame2", Label, "GHz", {2760, 240, 375, 255}, 12},
+    ControlRow{"Label9", "Frame2", Label, "增益指标(Gain）：", {240, 720, 1695, 255}, 13},
+    ControlRow{"Text4", "Frame2", Edit, "", {1800, 720, 735, 390}, 14},
+    ControlRow{"Label10", "Frame2", Label, "（无量纲）", {2640, 720, 1335, 375}, 15},
+    ControlRow{"Command1", "Frame2", Button, "开始计算", {3720, 360, 1095, 735}, 16},
 
-    ControlSpec{"Label17", "Frame3", Label, "RH：", {120, 240, 495, 255}, 28},
-    ControlSpec{"Text8", "Frame3", Edit, "", {480, 240, 615, 390}, 29},
-    ControlSpec{"Label19", "Frame3", Label, "mm", {1200, 240, 255, 375}, 31},
-    ControlSpec{"Label18", "Frame3", Label, "RE：", {1560, 240, 495, 255}, 30},
-    ControlSpec{"Text9", "Frame3", Edit, "", {1920, 240, 615, 375}, 32},
-    ControlSpec{"Label20", "Frame3", Label, "mm", {2640, 240, 135, 375}, 33},
-    ControlSpec{"Text10", "Frame3", Edit, "", {1560, 720, 975, 375}, 35},
-    ControlSpec{"Label21", "Frame3", Label, "需要修正的RH/RE：", {120, 840, 1575, 375}, 34},
-    ControlSpec{"Label13", "Frame3", Label, "喇叭长(L)未修正：", {120, 1320, 1575, 375}, 18},
-    ControlSpec{"Text7", "Frame3", Edit, "", {1680, 1320, 735, 390}, 19},
-    ControlSpec{"Label16", "Frame3", Label, "mm", {2520, 1320, 255, 375}, 20},
+    ControlRow{"Label17", "Frame3", Label, "RH：", {120, 240, 495, 255}, 28},
+    ControlRow{"Text8", "Frame3", Edit, "", {480, 240, 615, 390}, 29},
+    ControlRow{"Label19", "Frame3", Label, "mm", {1200, 240, 255, 375}, 31},
+    ControlRow{"Label18", "Frame3", Label, "RE：", {1560, 240, 495, 255}, 30},
+    ControlRow{"Text9", "Frame3", Edit, "", {1920, 240, 615, 375}, 32},
+    ControlRow{"Label20", "Frame3", Label, "mm", {2640, 240, 135, 375}, 33},
+    ControlRow{"Text10", "Frame3", Edit, "", {1560, 720, 975, 375}, 35},
+    ControlRow{"Label21", "Frame3", Label, "需要修正的RH/RE：", {120, 840, 1575, 375}, 34},
+    ControlRow{"Label13", "Frame3", Label, "喇叭长(L)未修正：", {120, 1320, 1575, 375}, 18},
+    ControlRow{"Text7", "Frame3", Edit, "", {1680, 1320, 735, 390}, 19},
+    ControlRow{"Label16", "Frame3", Label, "mm", {2520, 1320, 255, 375}, 20},
 
-    ControlSpec{
-        "Image2", "Frame4", Picture, ":/assets/emblem.jpg", {3360, 240, 1170, 1200}, kNoTab},
-    ControlSpec{"Text5", "Frame4", Edit, "", {1080, 240, 735, 375}, 23},
-    ControlSpec{"Label11", "Frame4", Label, "长边(A)：", {240, 360, 975, 375}, 22},
-    ControlSpec{"Label14", "Frame4", Label, "mm", {1920, 360, 255, 375}, 24},
-    ControlSpec{"Text6", "Frame4", Edit, "", {1080, 840, 735, 390}, 26},
-    ControlSpec{"Label12", "Frame4", Label, "宽边(B)：", {240, 840, 855, 375}, 25},
-    ControlSpec{"Label15", "Frame4", Label, "mm", {1920, 840, 375, 375}, 27},
-    ControlSpec{"Text11", "Frame4", Edit, "", {1800, 1200, 975, 375}, 37},
-    ControlSpec{"Label22", "Frame4", Label, "喇叭长(L)修正结果：", {120, 1320, 1815, 375}, 36},
-    ControlSpec{"Label23", "Frame4", Label, "mm", {2880, 1320, 615, 255}, 38},
+    ControlRow{"Image2", "Frame4", Picture, ":/assets/emblem.jpg", {3360, 240, 1170, 1200}, kNoTab},
+    ControlRow{"Text5", "Frame4", Edit, "", {1080, 240, 735, 375}, 23},
+    ControlRow{"Label11", "Frame4", Label, "长边(A)：", {240, 360, 975, 375}, 22},
+    ControlRow{"Label14", "Frame4", Label, "mm", {1920, 360, 255, 375}, 24},
+    ControlRow{"Text6", "Frame4", Edit, "", {1080, 840, 735, 390}, 26},
+    ControlRow{"Label12", "Frame4", Label, "宽边(B)：", {240, 840, 855, 375}, 25},
+    ControlRow{"Label15", "Frame4", Label, "mm", {1920, 840, 375, 375}, 27},
+    ControlRow{"Text11", "Frame4", Edit, "", {1800, 1200, 975, 375}, 37},
+    ControlRow{"Label22", "Frame4", Label, "喇叭长(L)修正结果：", {120, 1320, 1815, 375}, 36},
+    ControlRow{"Label23", "Frame4", Label, "mm", {2880, 1320, 615, 255}, 38},
 
-    ControlSpec{"Label24", "Frame5", Link, "", {1080, 360, 5895, 375}, 40},
+    ControlRow{"Label24", "Frame5", Link, "", {1080, 360, 5895, 375}, 40},
 };
 
 constexpr TwipsRect kClientArea{0, 0, 9975, 10980};
@@ -119,7 +118,7 @@ constexpr bool onPixelGrid(const TwipsRect& r) {
 
 static_assert(onPixelGrid(kClientArea));
 static_assert(std::ranges::all_of(kControls,
-                                  [](const ControlSpec& c) { return onPixelGrid(c.rect); }),
+                                  [](const ControlRow& c) { return onPixelGrid(c.rect); }),
               "every control must land on whole logical pixels");
 
 QRect toPixels(const TwipsRect& r) {
@@ -190,9 +189,9 @@ LinkLabel* makeCreditLine(QWidget* parent) {
     return label;
 }
 
-QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
-    const QString caption = toQString(spec.caption);
-    switch (spec.kind) {
+QWidget* makeControl(const ControlRow& row, QWidget* parent) {
+    const QString caption = toQString(row.caption);
+    switch (row.kind) {
     case Frame:
         return new FrameBox(caption, parent);
     case Label:
@@ -209,13 +208,13 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     return nullptr;
 }
 
-std::vector<const ControlSpec*> focusOrder() {
-    std::vector<const ControlSpec*> order;
-    for (const ControlSpec& spec : kControls) {
-        if (takesFocus(spec.kind))
-            order.push_back(&spec);
+std::vector<const ControlRow*> focusOrder() {
+    std::vector<const ControlRow*> order;
+    for (const ControlRow& row : kControls) {
+        if (takesFocus(row.kind))
+            order.push_back(&row);
     }
-    std::ranges::sort(order, {}, &ControlSpec::tabIndex);
+    std::ranges::sort(order, {}, &ControlRow::tabIndex);
     return order;
 }
 
@@ -256,20 +255,20 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 void MainWindow::buildControls() {
-    for (const ControlSpec& spec : kControls) {
-        const QString parentName = toQString(spec.parent);
+    for (const ControlRow& row : kControls) {
+        const QString parentName = toQString(row.parent);
         QWidget* parent = parentName == objectName() ? this : findChild<QWidget*>(parentName);
-        QWidget* control = makeControl(spec, parent);
-        control->setObjectName(toQString(spec.name));
-        control->setGeometry(toPixels(spec.rect));
+        QWidget* control = makeControl(row, parent);
+        control->setObjectName(toQString(row.name));
+        control->setGeometry(toPixels(row.rect));
     }
-    for (const ControlSpec& spec : kControls) {
-        if (drawnAboveLabels(spec.kind))
-            findChild<QWidget*>(toQString(spec.name))->raise();
+    for (const ControlRow& row : kControls) {
+        if (drawnAboveLabels(row.kind))
+            findChild<QWidget*>(toQString(row.name))->raise();
     }
     QWidget* previous = nullptr;
-    for (const ControlSpec* spec : focusOrder()) {
-        QWidget* control = findChild<QWidget*>(toQString(spec->name));
+    for (const ControlRow* row : focusOrder()) {
+        QWidget* control = findChild<QWidget*>(toQString(row->name));
         if (previous)
             setTabOrder(previous, control);
         previous = control;
