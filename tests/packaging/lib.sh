@@ -1,0 +1,69 @@
+# Helpers for the packaging checks; source it, do not run it.
+
+# ctest reads this exit code as "skipped".
+SKIPPED=77
+
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Ends the check with a failure when any fail() was reported.
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "All checks passed."
+}
+
+# require_tool COMMAND DEBIAN-PACKAGE: skips the check when COMMAND is missing, unless
+# VARNOKE_REQUIRE_PACKAGING_TOOLS=1 (set by the packaging stage, which installs them) makes
+# a missing tool a failure.
+require_tool() {
+    command -v "$1" >/dev/null 2>&1 && return 0
+    if [ "${VARNOKE_REQUIRE_PACKAGING_TOOLS:-}" = 1 ]; then
+        echo "FAIL: $1 is not installed (Debian package $2)" >&2
+        exit 1
+    fi
+    echo "SKIPPED: $1 is not installed (Debian package $2); scripts/ci.d/30-package.sh installs it and runs this check" >&2
+    exit "$SKIPPED"
+}
+
+# expect_equal WHAT ACTUAL EXPECTED
+expect_equal() {
+    [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
+}
+
+# The value of KEY in the [Desktop Entry] group of a desktop file.
+desktop_value() {
+    sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$2"'=//p}' "$1" | head -n 1
+}
+
+# Width and height of a PNG image from its IHDR chunk, as "WxH".
+png_size() {
+    local signature width height
+    signature="$(od -A n -N 8 -t x1 "$1" | tr -d ' \n')"
+    [ "$signature" = 89504e470d0a1a0a ] || { echo "not-a-png"; return; }
+    width=$((16#$(od -A n -j 16 -N 4 -t x1 "$1" | tr -d ' \n')))
+    height=$((16#$(od -A n -j 20 -N 4 -t x1 "$1" | tr -d ' \n')))
+    echo "${width}x${height}"
+}
+
+# The files (not directories) a package tree should hold under PREFIX, sorted.
+expected_files() {
+    local prefix="$1" app_id="$2"
+    shift 2
+    {
+        echo "$prefix/bin/varnoke"
+        echo "$prefix/share/applications/$app_id.desktop"
+        echo "$prefix/share/metainfo/$app_id.metainfo.xml"
+        echo "$prefix/share/doc/varnoke/copyright"
+        local size
+        for size in "$@"; do
+            echo "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+        done
+    } | LC_ALL=C sort
+}
