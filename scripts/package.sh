@@ -6,8 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_build_packages
-# dpkg-shlibdeps, with which CPack works out the package's dependencies.
-ensure_packages dpkg-dev
+# CPack works out the package's dependencies with dpkg-shlibdeps, on the files that `file`
+# calls dynamically linked ELF programs.
+ensure_packages dpkg-dev file
 
 build="${VARNOKE_PACKAGE_BUILD_DIR:-build/package}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \

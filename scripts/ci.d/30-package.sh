@@ -8,7 +8,7 @@ cd "$VARNOKE_ROOT"
 
 ensure_build_packages
 ensure_packages desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils \
-    dpkg-dev
+    dpkg-dev file
 export QT_QPA_PLATFORM=offscreen
 
 echo "-- Packaging checks of the default build, no skipping"

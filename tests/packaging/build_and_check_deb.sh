@@ -8,8 +8,9 @@ source "$here/lib.sh"
 build_dir="$1" out_dir="$2" app_id="$3" version="$4" source_dir="$5"
 shift 5
 require_tool dpkg-deb dpkg
-# CPack computes the dependencies with dpkg-shlibdeps.
+# CPack computes the dependencies with dpkg-shlibdeps, of the programs `file` finds.
 require_tool dpkg-shlibdeps dpkg-dev
+require_tool file file
 
 rm -rf "$out_dir"
 cpack --config "$build_dir/CPackConfig.cmake" -B "$out_dir" || { fail "cpack failed"; finish; }
