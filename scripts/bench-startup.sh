@@ -3,6 +3,8 @@
 # started alternately many times in one run, on the offscreen platform and under Xvfb. Prints
 # the median wall time to the first exposure and to exit, the median peak resident memory, and
 # the median of the paired ratios program/bare. The goal is a ratio of at most 1.15.
+# "to exit" is the figure to judge by: both programs report "shown" at the first Expose event,
+# before that first frame is painted, so only "to exit" includes the first paint.
 #
 #   scripts/bench-startup.sh [--pairs N] [--warmup N] [--calls]
 #
