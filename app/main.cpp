@@ -1,35 +1,12 @@
 #include "ui/app_icon.h"
 #include "ui/main_window.h"
+#include "ui/quit_when_shown.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
-
-#include <cstdio>
 
 namespace {
-
-// Start-up benchmarks and the smoke test set VARNOKE_QUIT_WHEN_SHOWN=1 to learn when the
-// window first reaches the screen; users never see this.
-class QuitWhenShown : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!m_reported && event->type() == QEvent::Expose &&
-            static_cast<QWindow*>(watched)->isExposed()) {
-            m_reported = true;
-            std::fputs("varnoke: window shown\n", stderr);
-            // Queued: the first exposure can come before the event loop has started.
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_reported = false;
-};
 
 void centreOnScreen(QWidget& window) {
     const QRect screen = window.screen()->availableGeometry();
@@ -48,11 +25,8 @@ int main(int argc, char* argv[]) {
     varnoke::MainWindow window;
     centreOnScreen(window);
 
-    QuitWhenShown quitWhenShown;
-    if (qgetenv("VARNOKE_QUIT_WHEN_SHOWN") == "1") {
-        window.winId(); // creates the QWindow that receives the exposure
-        window.windowHandle()->installEventFilter(&quitWhenShown);
-    }
+    varnoke::QuitWhenShown quitWhenShown;
+    quitWhenShown.watchIfRequested(window);
 
     window.show();
     return QApplication::exec();

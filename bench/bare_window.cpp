@@ -1,6 +1,6 @@
 // The floor for start-up: a Qt Widgets program that shows one window holding a single label of
 // Chinese text, so that, like the program, it loads the toolkit and a CJK font.
-#include "quit_when_shown.h"
+#include "ui/quit_when_shown.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,11 +11,8 @@ int main(int argc, char* argv[]) {
 
     QLabel window(QStringLiteral("喇叭天线"));
 
-    varnoke::bench::QuitWhenShown quitWhenShown;
-    if (qgetenv("VARNOKE_QUIT_WHEN_SHOWN") == "1") {
-        window.winId(); // creates the QWindow that receives the exposure
-        window.windowHandle()->installEventFilter(&quitWhenShown);
-    }
+    varnoke::QuitWhenShown quitWhenShown;
+    quitWhenShown.watchIfRequested(window);
 
     window.show();
     return QApplication::exec();
