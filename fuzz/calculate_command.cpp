@@ -1,0 +1,58 @@
+// The whole Calculate command on four fuzzed field texts, through a recording view, under a
+// convention chosen by the last byte. Each text is cut off by a backslash and any other byte
+// ("\\" stands for one backslash), so seeds read like "22.86\;10.16\;10\;100\;0".
+#include "calc/calculate_command.h"
+#include "fuzz_check.h"
+#include "tests/calc/command_contract.h"
+#include "tests/calc/recording_view.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using varnoke::FieldId;
+using varnoke::NumberConventions;
+
+const NumberConventions& conventions(int choice) {
+    static const NumberConventions kChoices[] = {{".", ","}, {",", "."}, {",", "\u202F"}};
+    return kChoices[choice];
+}
+
+// The longest text the fuzzer builds; the fake-view tests cover the megabyte ones.
+constexpr std::size_t kLongestText = 1024;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    const NumberConventions& used = conventions(provider.ConsumeIntegralInRange(0, 2));
+
+    varnoke::RecordingView view;
+    std::string a = provider.ConsumeRandomLengthString(kLongestText);
+    std::string b = provider.ConsumeRandomLengthString(kLongestText);
+    std::string freq = provider.ConsumeRandomLengthString(kLongestText);
+    std::string gain = provider.ConsumeRandomLengthString(kLongestText);
+    view.setInputs(a, b, freq, gain);
+    for (const varnoke::contract::ResultSlot& result : varnoke::contract::kResults) {
+        view.fields[result.field] = "earlier " + varnoke::contract::fieldName(result.field);
+    }
+    const varnoke::contract::FieldTexts before = view.fields;
+
+    varnoke::runCalculation(view, used);
+
+    const std::vector<std::string> problems = varnoke::contract::violations(before, view, used);
+    if (!problems.empty()) {
+        std::string report = "inputs \"" + varnoke::fuzz::escaped(a) + "\", \"" +
+                             varnoke::fuzz::escaped(b) + "\", \"" + varnoke::fuzz::escaped(freq) +
+                             "\", \"" + varnoke::fuzz::escaped(gain) + "\" with decimal \"" +
+                             used.decimalSeparator + "\":";
+        for (const std::string& problem : problems) {
+            report += "\n  " + problem;
+        }
+        FUZZ_CHECK(problems.empty(), report);
+    }
+    return 0;
+}
