@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnoke"));
     QApplication::setApplicationVersion(QStringLiteral(VARNOKE_DISPLAY_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VARNOKE_APP_ID));
     QApplication::setWindowIcon(varnoke::eyeIcon());
 
     varnoke::MainWindow window;

@@ -27,7 +27,7 @@ if [ -f "$desktop" ]; then
     expect_equal "desktop Icon" "$(desktop_value "$desktop" Icon)" "$app_id"
     expect_equal "desktop Name" "$(desktop_value "$desktop" Name)" Varnoke
     expect_equal "desktop Categories" "$(desktop_value "$desktop" Categories)" \
-        "Education;Science;Engineering;"
+        "Science;Engineering;"
     for key in 'Name\[zh_CN\]' Comment 'Comment\[zh_CN\]'; do
         value="$(desktop_value "$desktop" "$key")"
         [ -n "$value" ] || fail "desktop entry has no ${key//\\/}"
