@@ -1,5 +1,6 @@
 // isNumericText and readNumericText under a period-decimal, a comma-decimal and a
-// narrow-space-grouping convention, chosen by the first byte; the rest is the text.
+// narrow-space-grouping convention, chosen by the first byte modulo 3 (in a seed: '0', '1' or
+// '2'); the rest is the text.
 #include "calc/conversions.h"
 #include "fuzz_check.h"
 #include "tests/calc/number_oracles.h"

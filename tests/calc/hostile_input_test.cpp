@@ -203,6 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     withGain("1.7976931348623157E+308"),
                     {}},
+        // Every input in range, but the very last step leaves it: six results and the reason.
+        HostileCase{"GainSoLargeOnlyTheLastStepOverflows",
+                    [] { return withGain("1e200"); },
+                    nullptr,
+                    withGain("1E+200"),
+                    {}},
         HostileCase{"JustBeyondTheLargestDouble",
                     [] { return withGain("1.797693134862316e308"); },
                     kWarnGain,
