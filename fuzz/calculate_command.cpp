@@ -13,7 +13,6 @@
 
 namespace {
 
-using varnoke::FieldId;
 using varnoke::NumberConventions;
 
 const NumberConventions& conventions(int choice) {

@@ -5,6 +5,7 @@
 #include "fuzz_check.h"
 #include "tests/calc/number_oracles.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -71,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const varnoke::oracle::LocaleNumberReader kPeriodReader(".", ",");
     static const varnoke::oracle::LocaleNumberReader kCommaReader(",", ".");
 
-    // Every eight bytes are one double, so that one input can hold neighbours of a value.
-    for (std::size_t offset = 0; offset + sizeof(double) <= size; offset += sizeof(double)) {
+    // Every eight bytes are one double, so that one input can hold neighbours of a value; a few
+    // are enough, and more would only slow the search.
+    constexpr std::size_t kMostValues = 8;
+    const std::size_t used = std::min(size, kMostValues * sizeof(double));
+    for (std::size_t offset = 0; offset + sizeof(double) <= used; offset += sizeof(double)) {
         double value = 0.0;
         std::memcpy(&value, data + offset, sizeof value);
         if (!std::isfinite(value)) {
