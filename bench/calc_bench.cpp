@@ -109,6 +109,54 @@ BENCHMARK_CAPTURE(runCalculationBench, full_design,
 BENCHMARK_CAPTURE(runCalculationBench, rejected_input,
                   std::array<std::string_view, 4>{"22.86", "10.16", "ten", "100"}, false);
 
+// Long pasted texts must cost time in proportion to their length: Google Benchmark fits the
+// measured times over the range of sizes and reports the complexity, which should read O(N).
+using TextOfLength = std::string (*)(std::size_t);
+
+std::string digits(std::size_t n) {
+    return std::string(n, '7');
+}
+std::string leadingZeros(std::size_t n) {
+    return std::string(n, '0') + "22.86";
+}
+std::string fractionDigits(std::size_t n) {
+    return "22." + std::string(n, '3');
+}
+std::string blanksInside(std::size_t n) {
+    return "2" + std::string(n, ' ') + "2.86";
+}
+std::string exponentDigits(std::size_t n) {
+    return "1e" + std::string(n, '9');
+}
+std::string digitGroups(std::size_t n) {
+    std::string text = "1";
+    while (text.size() < n)
+        text.append(",000");
+    return text;
+}
+
+void longTextBench(benchmark::State& state, TextOfLength makeText) {
+    const std::string text = makeText(static_cast<std::size_t>(state.range(0)));
+    AnsweringView view({text, "10.16", "10", "100"});
+    const varnoke::NumberConventions conventions;
+    for (auto _ : state) {
+        varnoke::runCalculation(view, conventions);
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(state.range(0));
+}
+#define LONG_TEXT_BENCHMARK(name)                                                                  \
+    BENCHMARK_CAPTURE(longTextBench, name, &name)                                                  \
+        ->RangeMultiplier(4)                                                                       \
+        ->Range(1 << 14, 1 << 24)                                                                  \
+        ->Complexity()
+LONG_TEXT_BENCHMARK(digits);
+LONG_TEXT_BENCHMARK(leadingZeros);
+LONG_TEXT_BENCHMARK(fractionDigits);
+LONG_TEXT_BENCHMARK(blanksInside);
+LONG_TEXT_BENCHMARK(exponentDigits);
+LONG_TEXT_BENCHMARK(digitGroups);
+
 } // namespace
 
 BENCHMARK_MAIN();

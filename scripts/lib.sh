@@ -26,3 +26,21 @@ ensure_build_packages() {
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest fonts-noto-cjk
 }
+
+# clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for reports with file and
+# line. Older releases ship the runtimes in clang itself and have no separate package.
+ensure_clang_packages() {
+    ensure_packages clang llvm
+    local major
+    major="$(clang++ -dumpversion | cut -d. -f1)"
+    local runtime="libclang-rt-$major-dev"
+    if ! apt-cache show "$runtime" >/dev/null 2>&1; then
+        # The package lists may never have been fetched on this machine.
+        local sudo=()
+        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+    fi
+    if apt-cache show "$runtime" >/dev/null 2>&1; then
+        ensure_packages "$runtime"
+    fi
+}

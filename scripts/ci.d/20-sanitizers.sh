@@ -6,12 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
-# clang, its sanitizer runtimes, and llvm-symbolizer for reports with file and line.
-ensure_packages clang llvm
-clang_major="$(clang++ -dumpversion | cut -d. -f1)"
-if apt-cache show "libclang-rt-$clang_major-dev" >/dev/null 2>&1; then
-    ensure_packages "libclang-rt-$clang_major-dev"
-fi
+ensure_clang_packages
 
 export QT_QPA_PLATFORM=offscreen
 cmake --workflow --preset asan

@@ -11,11 +11,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
-ensure_packages clang llvm
-clang_major="$(clang++ -dumpversion | cut -d. -f1)"
-if apt-cache show "libclang-rt-$clang_major-dev" >/dev/null 2>&1; then
-    ensure_packages "libclang-rt-$clang_major-dev"
-fi
+ensure_clang_packages
 
 seconds="${VARNOKE_FUZZ_SECONDS:-60}"
 build=build/fuzz

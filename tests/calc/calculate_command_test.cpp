@@ -1,4 +1,5 @@
 #include "calc/calculate_command.h"
+#include "tests/calc/recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -12,59 +13,39 @@
 namespace varnoke {
 namespace {
 
-// Records every call in order; reading and writing act on a plain map of field texts.
-class RecordingView : public DesignView {
-public:
-    struct Message {
-        std::string prompt;
-        std::string title;
-        MessageIcon icon;
-    };
-
-    std::map<FieldId, std::string> fields;
-    mutable std::vector<std::string> calls;
-    std::vector<Message> messages;
-
-    void setInputs(const std::string& a, const std::string& b, const std::string& freq,
-                   const std::string& gain) {
-        fields[FieldId::Text1] = a;
-        fields[FieldId::Text2] = b;
-        fields[FieldId::Text3] = freq;
-        fields[FieldId::Text4] = gain;
+// The recorded calls as lines of text, so that a whole sequence compares in one assertion.
+std::string describe(const RecordingView::Call& call) {
+    const std::string field = "Text" + std::to_string(static_cast<int>(call.field));
+    switch (call.kind) {
+    case RecordingView::CallKind::Read:
+        return "read " + field;
+    case RecordingView::CallKind::Write:
+        return "write " + field + " " + call.text;
+    case RecordingView::CallKind::Message:
+        break;
     }
+    return (call.icon == MessageIcon::Information ? "info " : "warn ") + call.text;
+}
 
-    std::string fieldText(FieldId field) const override {
-        calls.push_back("read " + name(field));
-        const auto it = fields.find(field);
-        return it == fields.end() ? std::string() : it->second;
+std::vector<std::string> describe(const std::vector<RecordingView::Call>& calls) {
+    std::vector<std::string> lines;
+    for (const RecordingView::Call& call : calls) {
+        lines.push_back(describe(call));
     }
+    return lines;
+}
 
-    void setFieldText(FieldId field, std::string_view text) override {
-        calls.push_back("write " + name(field) + " " + std::string(text));
-        fields[field] = std::string(text);
-    }
+std::vector<std::string> callsOf(const RecordingView& view) {
+    return describe(view.calls);
+}
 
-    void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override {
-        calls.push_back(std::string(icon == MessageIcon::Information ? "info " : "warn ") +
-                        std::string(prompt));
-        messages.push_back({std::string(prompt), std::string(title), icon});
-    }
+std::vector<std::string> writesOf(const RecordingView& view) {
+    return describe(view.callsOf(RecordingView::CallKind::Write));
+}
 
-    std::vector<std::string> writes() const {
-        std::vector<std::string> result;
-        for (const std::string& call : calls) {
-            if (call.rfind("write ", 0) == 0) {
-                result.push_back(call);
-            }
-        }
-        return result;
-    }
-
-private:
-    static std::string name(FieldId field) {
-        return "Text" + std::to_string(static_cast<int>(field));
-    }
-};
+std::vector<RecordingView::Call> messagesOf(const RecordingView& view) {
+    return view.callsOf(RecordingView::CallKind::Message);
+}
 
 const std::string kNotice = "info 程序中增益指标输入为无量纲的呦~~别搞错了喔~~";
 
@@ -95,10 +76,10 @@ TEST(RunCalculationTest, WorkedExampleShowsTheNoticeThenWritesInComputationOrder
                                                kWorkedExampleWrites[4],
                                                kWorkedExampleWrites[5],
                                                kWorkedExampleWrites[6]};
-    EXPECT_EQ(view.calls, expected);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].title, "------温馨提示------");
-    EXPECT_EQ(view.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(callsOf(view), expected);
+    ASSERT_EQ(messagesOf(view).size(), 1u);
+    EXPECT_EQ(messagesOf(view)[0].title, "------温馨提示------");
+    EXPECT_EQ(messagesOf(view)[0].icon, MessageIcon::Information);
 }
 
 struct InvalidCase {
@@ -123,11 +104,11 @@ TEST_P(RunCalculationInvalidTest, WarnsAboutTheFirstBadFieldOnly) {
     view.fields[FieldId::Text5] = "old";
     runCalculation(view);
 
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].prompt, c.warning);
-    EXPECT_EQ(view.messages[0].title, "------温馨提示------");
-    EXPECT_EQ(view.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_TRUE(view.writes().empty());
+    ASSERT_EQ(messagesOf(view).size(), 1u);
+    EXPECT_EQ(messagesOf(view)[0].text, c.warning);
+    EXPECT_EQ(messagesOf(view)[0].title, "------温馨提示------");
+    EXPECT_EQ(messagesOf(view)[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(writesOf(view).empty());
     EXPECT_EQ(view.fields[FieldId::Text5], "old");
 }
 
@@ -150,8 +131,8 @@ TEST(RunCalculationTest, EmbeddedNulCharacterIsNotANumber) {
     RecordingView view;
     view.setInputs(std::string("1\0002", 3), "10.16", "10", "100");
     runCalculation(view);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].prompt, "长边（a）输入有误，请检查！");
+    ASSERT_EQ(messagesOf(view).size(), 1u);
+    EXPECT_EQ(messagesOf(view)[0].text, "长边（a）输入有误，请检查！");
 }
 
 TEST(RunCalculationTest, AFailedClickLeavesTheEarlierResults) {
@@ -163,7 +144,7 @@ TEST(RunCalculationTest, AFailedClickLeavesTheEarlierResults) {
     view.fields[FieldId::Text3] = "";
     view.calls.clear();
     runCalculation(view);
-    EXPECT_TRUE(view.writes().empty());
+    EXPECT_TRUE(writesOf(view).empty());
     for (int id = 5; id <= 11; ++id) {
         EXPECT_EQ(view.fields[static_cast<FieldId>(id)],
                   resultsBefore.at(static_cast<FieldId>(id)));
@@ -175,10 +156,10 @@ TEST(RunCalculationTest, ClickingTwiceRepeatsNoticeAndWrites) {
     view.setInputs("22.86", "10.16", "10", "100");
     runCalculation(view);
     runCalculation(view);
-    EXPECT_EQ(view.messages.size(), 2u);
+    EXPECT_EQ(messagesOf(view).size(), 2u);
     std::vector<std::string> twice = kWorkedExampleWrites;
     twice.insert(twice.end(), kWorkedExampleWrites.begin(), kWorkedExampleWrites.end());
-    EXPECT_EQ(view.writes(), twice);
+    EXPECT_EQ(writesOf(view), twice);
 }
 
 struct StopCase {
@@ -202,13 +183,13 @@ TEST_P(RunCalculationStopTest, WritesWhatWasComputedAndSaysWhy) {
     view.setInputs(c.a, "10.16", c.freq, c.gain);
     runCalculation(view);
 
-    EXPECT_EQ(view.writes(), c.writes);
-    ASSERT_EQ(view.messages.size(), 2u);
-    EXPECT_EQ(view.messages[0].icon, MessageIcon::Information);
-    EXPECT_EQ(view.messages[1].prompt, c.reason);
-    EXPECT_EQ(view.messages[1].title, "------温馨提示------");
-    EXPECT_EQ(view.messages[1].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(view.calls.back(), "warn " + std::string(c.reason)) << "the reason comes last";
+    EXPECT_EQ(writesOf(view), c.writes);
+    ASSERT_EQ(messagesOf(view).size(), 2u);
+    EXPECT_EQ(messagesOf(view)[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messagesOf(view)[1].text, c.reason);
+    EXPECT_EQ(messagesOf(view)[1].title, "------温馨提示------");
+    EXPECT_EQ(messagesOf(view)[1].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(callsOf(view).back(), "warn " + std::string(c.reason)) << "the reason comes last";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,7 +236,7 @@ TEST(RunCalculationTest, ComputesWithTheNumberTheCheckRead) {
     plain.setInputs("22.86", "10.16", "10", "1000");
     runCalculation(grouped);
     runCalculation(plain);
-    EXPECT_EQ(grouped.writes(), plain.writes());
+    EXPECT_EQ(writesOf(grouped), writesOf(plain));
 
     RecordingView commaDecimal;
     commaDecimal.setInputs("22,86", "10,16", "1,5", "100");
@@ -263,7 +244,7 @@ TEST(RunCalculationTest, ComputesWithTheNumberTheCheckRead) {
     periodDecimal.setInputs("22.86", "10.16", "1.5", "100");
     runCalculation(commaDecimal, NumberConventions{",", "."});
     runCalculation(periodDecimal);
-    ASSERT_EQ(commaDecimal.writes().size(), 7u);
+    ASSERT_EQ(writesOf(commaDecimal).size(), 7u);
     EXPECT_EQ(commaDecimal.fields[FieldId::Text5], "900");
     for (int id = 5; id <= 11; ++id) {
         std::string expected = periodDecimal.fields[static_cast<FieldId>(id)];
@@ -276,14 +257,14 @@ TEST(RunCalculationTest, AMegabyteTextIsWarnedAboutQuickly) {
     RecordingView view;
     view.setInputs(std::string(1 << 20, '7') + "x", "10.16", "10", "100");
     runCalculation(view);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].prompt, "长边（a）输入有误，请检查！");
+    ASSERT_EQ(messagesOf(view).size(), 1u);
+    EXPECT_EQ(messagesOf(view)[0].text, "长边（a）输入有误，请检查！");
 
     RecordingView digits;
     digits.setInputs(std::string(1 << 20, '7'), "10.16", "10", "100");
     runCalculation(digits);
-    ASSERT_EQ(digits.messages.size(), 1u);
-    EXPECT_EQ(digits.messages[0].prompt, "长边（a）输入有误，请检查！") << "too large a number";
+    ASSERT_EQ(messagesOf(digits).size(), 1u);
+    EXPECT_EQ(messagesOf(digits)[0].text, "长边（a）输入有误，请检查！") << "too large a number";
 }
 
 } // namespace
