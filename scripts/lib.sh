@@ -2,6 +2,15 @@
 
 VARNOKE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Runs a command as root: directly when we are root, through sudo otherwise.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
 # Installs whichever of the named Debian packages are missing, and nothing else.
 ensure_packages() {
     local missing=()
@@ -13,11 +22,10 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "Installing missing packages: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # What building and testing the program needs on Debian or Ubuntu.
@@ -36,9 +44,7 @@ ensure_clang_packages() {
     local runtime="libclang-rt-$major-dev"
     if ! apt-cache show "$runtime" >/dev/null 2>&1; then
         # The package lists may never have been fetched on this machine.
-        local sudo=()
-        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-        "${sudo[@]}" apt-get update -qq
+        as_root apt-get update -qq
     fi
     if apt-cache show "$runtime" >/dev/null 2>&1; then
         ensure_packages "$runtime"
