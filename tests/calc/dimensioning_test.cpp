@@ -32,33 +32,52 @@ TEST(DimensioningConstantsTest, HaveTheirExactBitPatterns) {
     EXPECT_EQ(bitsOf(kSlantRadiusEDivisor), 0x4000000000000000u);
 }
 
-// Both worked examples, at whatever optimisation level this build uses.
-TEST(DesignHornTest, StandardWaveguideAtTenGigahertz) {
-    const HornDesign d = designHorn({22.86, 10.16, 10, 100});
-    EXPECT_EQ(d.resultsDone, 7);
-    EXPECT_EQ(d.stopReason, StopReason::None);
-    EXPECT_SAME_DOUBLE(d.wavelength, 30.0);
-    EXPECT_SAME_DOUBLE(d.A, 135.0);
-    EXPECT_SAME_DOUBLE(d.B, 104.02284039659219);
-    EXPECT_SAME_DOUBLE(d.RH, 202.5);
-    EXPECT_SAME_DOUBLE(d.RE, 180.34585540291485);
-    EXPECT_SAME_DOUBLE(d.L, 168.20999999999998);
-    EXPECT_SAME_DOUBLE(d.ratioRHRE, 1.0862710385670626);
-    EXPECT_SAME_DOUBLE(d.correctedL, 162.73132109575855);
+struct WorkedExample {
+    const char* name;
+    HornInputs inputs;
+    HornDesign expected;
+};
+
+void PrintTo(const WorkedExample& e, std::ostream* out) {
+    *out << e.name;
 }
 
-TEST(DesignHornTest, SmallWaveguideAtThirtyFiveGigahertz) {
-    const HornDesign d = designHorn({7.112, 3.556, 35, 500});
+class DesignHornExampleTest : public testing::TestWithParam<WorkedExample> {};
+
+// At whatever optimisation level this build uses, every value to the last bit.
+TEST_P(DesignHornExampleTest, ComputesEveryValueBitForBit) {
+    const HornDesign& want = GetParam().expected;
+    const HornDesign d = designHorn(GetParam().inputs);
     EXPECT_EQ(d.resultsDone, 7);
-    EXPECT_SAME_DOUBLE(d.wavelength, 8.571428571428571);
-    EXPECT_SAME_DOUBLE(d.A, 86.2483362749919);
-    EXPECT_SAME_DOUBLE(d.B, 66.45775495411178);
-    EXPECT_SAME_DOUBLE(d.RH, 289.28571428571433);
-    EXPECT_SAME_DOUBLE(d.RE, 257.6369362898782);
-    EXPECT_SAME_DOUBLE(d.L, 265.43134110174657);
-    EXPECT_SAME_DOUBLE(d.ratioRHRE, 1.0315537982961658);
-    EXPECT_SAME_DOUBLE(d.correctedL, 243.85138265389693);
+    EXPECT_EQ(d.stopReason, StopReason::None);
+    EXPECT_SAME_DOUBLE(d.wavelength, want.wavelength);
+    EXPECT_SAME_DOUBLE(d.A, want.A);
+    EXPECT_SAME_DOUBLE(d.B, want.B);
+    EXPECT_SAME_DOUBLE(d.RH, want.RH);
+    EXPECT_SAME_DOUBLE(d.RE, want.RE);
+    EXPECT_SAME_DOUBLE(d.L, want.L);
+    EXPECT_SAME_DOUBLE(d.ratioRHRE, want.ratioRHRE);
+    EXPECT_SAME_DOUBLE(d.correctedL, want.correctedL);
 }
+
+HornDesign computed(double wavelength, double A, double B, double RH, double RE, double L,
+                    double ratioRHRE, double correctedL) {
+    return {wavelength, A, B, RH, RE, L, ratioRHRE, correctedL, 7, StopReason::None};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignHornExampleTest,
+    testing::Values(
+        WorkedExample{"StandardWaveguideAtTenGigahertz",
+                      {22.86, 10.16, 10, 100},
+                      computed(30.0, 135.0, 104.02284039659219, 202.5, 180.34585540291485,
+                               168.20999999999998, 1.0862710385670626, 162.73132109575855)},
+        WorkedExample{"SmallWaveguideAtThirtyFiveGigahertz",
+                      {7.112, 3.556, 35, 500},
+                      computed(8.571428571428571, 86.2483362749919, 66.45775495411178,
+                               289.28571428571433, 257.6369362898782, 265.43134110174657,
+                               1.0315537982961658, 243.85138265389693)}),
+    [](const testing::TestParamInfo<WorkedExample>& info) { return info.param.name; });
 
 TEST(DesignHornTest, FullPiWouldGiveADifferentApertureSide) {
     // B computed with the double nearest pi, in the same order: it must not match, or the
