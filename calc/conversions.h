@@ -11,6 +11,12 @@ namespace varnoke {
 struct NumberConventions {
     std::string decimalSeparator = ".";
     std::string groupSeparator = ",";
+    // The locale's digit zero; the other nine native digits follow it in Unicode.
+    std::string zeroDigit = "0";
+    // Digits in the group before the decimal separator, and in each group further left
+    // (3 and 2 for Indian English: "12,34,567").
+    int primaryGroupSize = 3;
+    int secondaryGroupSize = 3;
 };
 
 // The value of the leading number in a text, read leniently: blanks, tabs and line feeds are
