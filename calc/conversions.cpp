@@ -1,5 +1,9 @@
 #include "calc/conversions.h"
 
+#ifdef VARNOKE_HAVE_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -80,6 +84,22 @@ std::optional<std::int64_t> leadingDecimalPower(const DecimalParts& parts) {
     return power + clampedExponent(parts);
 }
 
+// The double nearest to a plain decimal text ("123.45e-6"), or NaN when it lies beyond the
+// double range. fast_float where the build found it, the standard library's from_chars
+// otherwise: both round correctly, so the digits are the same whichever was chosen.
+double correctlyRounded(std::string_view text) {
+    double value = 0.0;
+#ifdef VARNOKE_HAVE_FAST_FLOAT
+    const auto result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
+#else
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+#endif
+    if (result.ec == std::errc::result_out_of_range || std::isinf(value)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return value;
+}
+
 // Correctly rounded conversion. Magnitudes far outside the double range are decided here, so
 // that a text like "1e99999999999" costs no more than its length.
 double toDouble(const DecimalParts& parts) {
@@ -110,10 +130,8 @@ double toDouble(const DecimalParts& parts) {
         text.append(std::to_string(clampedExponent(parts)));
     }
 
-    double magnitude = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
+    double magnitude = correctlyRounded(text);
+    if (std::isnan(magnitude)) {
         magnitude = *power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return parts.negative ? -magnitude : magnitude;
@@ -307,85 +325,25 @@ std::optional<std::string> normalizedNumber(std::string_view text,
     return normal;
 }
 
-// The fifteen significant digits of a finite value and the power of ten of the first one.
-struct RoundedDigits {
-    std::string digits; // no trailing zeros, at least one digit
-    int exponent = 0;
-};
-
 constexpr int kSignificantDigits = 15;
-
-RoundedDigits roundToSignificantDigits(double magnitude) {
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                            std::chars_format::scientific, kSignificantDigits - 1);
-    assert(error == std::errc());
-    (void)error;
-    // The text is "d.dddddddddddddde±xx".
-    const std::string_view written(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t exponentMark = written.find('e');
-    RoundedDigits rounded;
-    rounded.digits.push_back(written[0]);
-    rounded.digits.append(written.substr(2, exponentMark - 2));
-    rounded.exponent = std::atoi(std::string(written.substr(exponentMark + 1)).c_str());
-    const std::size_t lastNonZero = rounded.digits.find_last_not_of('0');
-    rounded.digits.erase(lastNonZero == std::string::npos ? 1 : lastNonZero + 1);
-    return rounded;
-}
 
 // The largest doubles round up to fifteen digits that lie beyond the double range, so their text
 // could not be typed back in. They are written one unit lower in the last digit instead.
-constexpr std::string_view kLargestReadableDigits = "179769313486231";
-constexpr int kLargestDecimalExponent = std::numeric_limits<double>::max_exponent10;
+constexpr std::string_view kBeyondRangeText = "1.79769313486232e+308";
+constexpr std::string_view kLargestReadableText = "1.79769313486231e+308";
 
-void keepBelowOverflow(RoundedDigits& rounded) {
-    if (rounded.exponent == kLargestDecimalExponent && rounded.digits > kLargestReadableDigits) {
-        rounded.digits = kLargestReadableDigits;
+// Fifteen significant digits, plain notation from 1e-04 up to fifteen integer digits and an
+// exponent of at least two digits beyond that: what the general format of to_chars writes.
+std::string fifteenDigits(double magnitude) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                            std::chars_format::general, kSignificantDigits);
+    assert(error == std::errc());
+    (void)error;
+    std::string text(buffer.data(), end);
+    if (text == kBeyondRangeText) {
+        text = kLargestReadableText;
     }
-}
-
-// Plain notation is used from 1E-04 up to fifteen integer digits, where every digit shown is
-// significant; beyond that the number is written with an exponent.
-constexpr int kSmallestPlainExponent = -4;
-constexpr int kLargestPlainExponent = kSignificantDigits - 1;
-
-std::string plainNotation(const RoundedDigits& rounded, std::string_view decimalSeparator) {
-    const int integerLength = rounded.exponent + 1;
-    const auto digitCount = static_cast<int>(rounded.digits.size());
-    std::string text;
-    if (integerLength <= 0) {
-        text.append("0");
-        text.append(decimalSeparator);
-        text.append(static_cast<std::size_t>(-integerLength), '0');
-        text.append(rounded.digits);
-        return text;
-    }
-    if (digitCount <= integerLength) {
-        text.append(rounded.digits);
-        text.append(static_cast<std::size_t>(integerLength - digitCount), '0');
-        return text;
-    }
-    const auto split = static_cast<std::size_t>(integerLength);
-    text.append(rounded.digits.substr(0, split));
-    text.append(decimalSeparator);
-    text.append(rounded.digits.substr(split));
-    return text;
-}
-
-std::string scientificNotation(const RoundedDigits& rounded, std::string_view decimalSeparator) {
-    std::string text;
-    text.push_back(rounded.digits[0]);
-    if (rounded.digits.size() > 1) {
-        text.append(decimalSeparator);
-        text.append(rounded.digits.substr(1));
-    }
-    text.push_back('E');
-    text.push_back(rounded.exponent < 0 ? '-' : '+');
-    const int exponentMagnitude = std::abs(rounded.exponent);
-    if (exponentMagnitude < 10) {
-        text.push_back('0');
-    }
-    text.append(std::to_string(exponentMagnitude));
     return text;
 }
 
@@ -422,13 +380,13 @@ std::string formatNumber(double value, const NumberConventions& conventions) {
     if (value == 0.0) {
         return "0"; // negative zero too
     }
-    RoundedDigits rounded = roundToSignificantDigits(std::fabs(value));
-    keepBelowOverflow(rounded);
     std::string text = value < 0.0 ? "-" : "";
-    if (rounded.exponent < kSmallestPlainExponent || rounded.exponent > kLargestPlainExponent) {
-        text.append(scientificNotation(rounded, conventions.decimalSeparator));
-    } else {
-        text.append(plainNotation(rounded, conventions.decimalSeparator));
+    for (char c : fifteenDigits(std::fabs(value))) {
+        if (c == '.') {
+            text.append(conventions.decimalSeparator);
+        } else {
+            text.push_back(c == 'e' ? 'E' : c);
+        }
     }
     return text;
 }
