@@ -32,7 +32,7 @@ ensure_packages() {
 ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf git \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
-        libgtest-dev googletest fonts-noto-cjk
+        libgtest-dev googletest fonts-noto-cjk qt6-translations-l10n
 }
 
 # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for reports with file and
