@@ -33,6 +33,8 @@ ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf git \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest fonts-noto-cjk qt6-translations-l10n
+    # The accessibility test drives the program through the AT-SPI bus under Xvfb.
+    ensure_packages xvfb dbus at-spi2-core python3-pyatspi
 }
 
 # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for reports with file and

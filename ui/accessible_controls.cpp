@@ -1,6 +1,7 @@
 #include "ui/accessible_controls.h"
 
 #include "ui/link_label.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 
 #include <QAccessibleWidget>
@@ -41,6 +42,9 @@ private:
 };
 
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
+    // A plain QWidget window is a "filler" to screen readers, which look for a frame.
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<MainWindow*>(object), QAccessible::Window);
     if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
         return new AccessibleLink(static_cast<LinkLabel*>(object));
     if (className == QLatin1String(PictureBox::staticMetaObject.className()))
