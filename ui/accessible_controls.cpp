@@ -1,5 +1,6 @@
 #include "ui/accessible_controls.h"
 
+#include "ui/frame_box.h"
 #include "ui/link_label.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
@@ -41,7 +42,23 @@ private:
     LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
 };
 
+// Qt's own interface for group boxes is private; without ours, Qt would search its accessibility
+// plugins on disk for one that knows FrameBox.
+class AccessibleFrame : public QAccessibleWidget {
+public:
+    explicit AccessibleFrame(FrameBox* frame)
+        : QAccessibleWidget(frame, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<FrameBox*>(widget())->title();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
+    if (className == QLatin1String(FrameBox::staticMetaObject.className()))
+        return new AccessibleFrame(static_cast<FrameBox*>(object));
     // A plain QWidget window is a "filler" to screen readers, which look for a frame.
     if (className == QLatin1String(MainWindow::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<MainWindow*>(object), QAccessible::Window);

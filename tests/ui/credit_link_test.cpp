@@ -80,7 +80,13 @@ void CreditLinkTest::creditLineLooksLikeALink() {
 
     const QFont font = label->font();
     QVERIFY(font.families().size() >= 3);
+    // 黑体 where it exists; elsewhere it follows the faces that stand in for it.
+#ifdef Q_OS_WIN
     QCOMPARE(font.families().at(0), QStringLiteral("黑体"));
+#else
+    QCOMPARE(font.families().at(0), QStringLiteral("Noto Sans Mono CJK SC"));
+#endif
+    QVERIFY(font.families().contains(QStringLiteral("黑体")));
     QVERIFY(font.families().contains(QStringLiteral("SimHei")));
     QVERIFY(font.families().contains(QStringLiteral("Noto Sans CJK SC")));
     QCOMPARE(font.pointSizeF(), 9.75);
