@@ -19,15 +19,6 @@ using namespace varnoke::layout;
 
 namespace {
 
-QRect toPixels(const TwipsRect& r) {
-    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
-            r.height / kTwipsPerPixel};
-}
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QWidget* makeControl(const ControlRow& row, QWidget* parent) {
     const QString caption = toQString(row.caption);
     switch (row.kind) {

@@ -59,18 +59,8 @@ QT_QPA_PLATFORM=offscreen "$compare" --pairs "$pairs" --warmup "$warmup" --label
     "$program" "$bare=1.15" "$plain=1.0"
 echo
 
-# One X server for the whole run; it picks a free display number and tells us through a pipe.
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
-
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$compare" --pairs "$pairs" --warmup "$warmup" \
+# One X server for the whole run.
+trap stop_xvfb EXIT
+start_xvfb
+QT_QPA_PLATFORM=xcb "$compare" --pairs "$pairs" --warmup "$warmup" \
     --label "Xvfb" "$program" "$bare=1.15" "$plain=1.0"

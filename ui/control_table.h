@@ -4,6 +4,9 @@
 // (main_window.cpp) is built from it, and so is the plain rendition the start-up benchmark
 // compares the window with.
 
+#include <QRect>
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -172,5 +175,14 @@ static_assert(onPixelGrid(kClientArea));
 static_assert(std::ranges::all_of(kControls,
                                   [](const ControlRow& c) { return onPixelGrid(c.rect); }),
               "every control must land on whole logical pixels");
+
+inline QRect toPixels(const TwipsRect& r) {
+    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
+            r.height / kTwipsPerPixel};
+}
+
+inline QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace varnoke::layout

@@ -37,15 +37,6 @@ using namespace layout;
 
 namespace {
 
-QRect toPixels(const TwipsRect& r) {
-    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
-            r.height / kTwipsPerPixel};
-}
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool takesFocus(ControlKind kind) {
     return kind == Edit || kind == Result || kind == Button;
 }

@@ -16,17 +16,13 @@ command -v dbus-run-session >/dev/null || skip "dbus-run-session (Debian package
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the AT-SPI registry (Debian package at-spi2-core)"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi (Debian package python3-pyatspi)"
 
+source "$here/../../scripts/lib.sh"
 work="$(mktemp -d)"
-xvfb_pid=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
+start_xvfb || exit 1
 
-DISPLAY=":$display" XDG_RUNTIME_DIR="$work" \
-    dbus-run-session -- /usr/bin/python3 "$here/atspi_walk.py" "$program"
+XDG_RUNTIME_DIR="$work" dbus-run-session -- /usr/bin/python3 "$here/atspi_walk.py" "$program"
