@@ -116,6 +116,10 @@ def main(program):
     )
     for name in ("QT_SCALE_FACTOR", "QT_STYLE_OVERRIDE", "VARNOKE_QUIT_WHEN_SHOWN"):
         env.pop(name, None)
+    if "ASAN_OPTIONS" in env:
+        # libxkbcommon-x11, which every X11 start goes through, hands strndup names that are not
+        # terminated within their buffer; strict string checks report that as an overflow.
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
     process = subprocess.Popen([program], env=env)
     try:
         app = wait_for("program", lambda: find_app(process.pid))
