@@ -373,7 +373,7 @@ void MainWindowTest::keepsItsSizeAndRefusesToBeMaximized() {
 
     // Other states are the user's to choose.
     m_window->setWindowState(Qt::WindowMinimized);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
 }
 
