@@ -94,7 +94,7 @@ QFont creditLineFont() {
     families = simHei + families;
 #else
     // Only Windows ships SimHei; asked for first, every start would pay a fruitless search
-    // through fontconfig for it (a tenth of the start-up's work). Last, it still finds the face
+    // through fontconfig for it (4 % of the start-up's work). Last, it still finds the face
     // that a font package maps the name to where none of the others is installed.
     families += simHei;
 #endif
