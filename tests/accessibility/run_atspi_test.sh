@@ -12,7 +12,7 @@ skip() {
     exit 77
 }
 command -v Xvfb >/dev/null || skip "Xvfb (Debian package xvfb)"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session (Debian package dbus-daemon)"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session (Debian package dbus)"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the AT-SPI registry (Debian package at-spi2-core)"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi (Debian package python3-pyatspi)"
 
