@@ -1,20 +1,10 @@
 #include "ui/app_icon.h"
 #include "ui/main_window.h"
 #include "ui/quit_when_shown.h"
+#include "ui/start_up.h"
 
 #include <QApplication>
-#include <QScreen>
-#include <QStyle>
-
-namespace {
-
-void centreOnScreen(QWidget& window) {
-    const QRect screen = window.screen()->availableGeometry();
-    window.setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
-}
-
-} // namespace
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -22,9 +12,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VARNOKE_DISPLAY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VARNOKE_APP_ID));
     QApplication::setWindowIcon(varnoke::eyeIcon());
+    varnoke::installQtTranslation(QLocale::system());
+    varnoke::warnWhenNoChineseFont();
 
     varnoke::MainWindow window;
-    centreOnScreen(window);
 
     varnoke::QuitWhenShown quitWhenShown;
     quitWhenShown.watchIfRequested(window);

@@ -1,10 +1,11 @@
-// Starts a program and a reference program alternately, many times in one run, and compares how
-// long each takes until its window is first shown and until it has exited, and its peak resident
-// memory. Both must honour VARNOKE_QUIT_WHEN_SHOWN=1: print "window shown" on stderr once the
-// window is exposed, then exit 0. Everything else about the environment (QT_QPA_PLATFORM,
-// DISPLAY) is passed through unchanged, so one run compares the two on one platform.
+// Starts a program and one or more reference programs (floors) in turn, many rounds in one run,
+// and compares how long each takes until its window is first shown and until it has exited, and
+// its peak resident memory. All must honour VARNOKE_QUIT_WHEN_SHOWN=1: print "window shown" on
+// stderr once the window is exposed, then exit 0. Everything else about the environment
+// (QT_QPA_PLATFORM, DISPLAY) is passed through unchanged, so one run compares them on one
+// platform. Each floor may carry the ratio it is to be judged by (default 1.15).
 //
-//   varnoke_startup_compare [--pairs N] [--warmup N] [--label TEXT] [--goal RATIO] PROGRAM BARE
+//   varnoke_startup_compare [--pairs N] [--warmup N] [--label TEXT] PROGRAM FLOOR[=GOAL]...
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -35,13 +36,17 @@ struct Run {
     double peakRssMiB = 0;
 };
 
-struct Options {
-    int pairs = 30;
-    int warmup = 3;
+struct Floor {
+    std::string path;
     double goal = 1.15;
+};
+
+struct Options {
+    int pairs = 30; // rounds: each starts the program and every floor once
+    int warmup = 3;
     std::string label = "start-up";
     std::string program;
-    std::string bare;
+    std::vector<Floor> floors;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -138,15 +143,15 @@ double quantile(std::vector<double> values, double fraction) {
 }
 
 template <typename Field>
-void report(const char* what, const std::vector<Run>& program, const std::vector<Run>& bare,
+void report(const char* what, const std::vector<Run>& program, const std::vector<Run>& reference,
             Field field, double goal) {
     std::vector<double> ours;
     std::vector<double> floor;
     std::vector<double> ratios;
     for (std::size_t i = 0; i < program.size(); ++i) {
         ours.push_back(program[i].*field);
-        floor.push_back(bare[i].*field);
-        ratios.push_back(program[i].*field / bare[i].*field);
+        floor.push_back(reference[i].*field);
+        ratios.push_back(program[i].*field / reference[i].*field);
     }
     const double ratio = median(ratios);
     std::printf("  %-22s %9.2f %9.2f %8.3f   %.3f-%.3f   %s\n", what, median(ours), median(floor),
@@ -168,8 +173,6 @@ Options parseOptions(int argc, char* argv[]) {
             options.pairs = std::atoi(value().c_str());
         else if (arg == "--warmup")
             options.warmup = std::atoi(value().c_str());
-        else if (arg == "--goal")
-            options.goal = std::atof(value().c_str());
         else if (arg == "--label")
             options.label = value();
         else if (arg.starts_with("--"))
@@ -177,11 +180,18 @@ Options parseOptions(int argc, char* argv[]) {
         else
             positional.emplace_back(arg);
     }
-    if (positional.size() != 2 || options.pairs < 1 || options.warmup < 0)
+    if (positional.size() < 2 || options.pairs < 1 || options.warmup < 0)
         fail("usage: varnoke_startup_compare [--pairs N] [--warmup N] [--label TEXT] "
-             "[--goal RATIO] PROGRAM BARE");
+             "PROGRAM FLOOR[=GOAL]...");
     options.program = positional[0];
-    options.bare = positional[1];
+    for (std::size_t i = 1; i < positional.size(); ++i) {
+        const std::string& floor = positional[i];
+        const std::size_t equals = floor.rfind('=');
+        if (equals == std::string::npos)
+            options.floors.push_back({floor});
+        else
+            options.floors.push_back({floor.substr(0, equals), std::atof(&floor[equals + 1])});
+    }
     return options;
 }
 
@@ -189,32 +199,37 @@ Options parseOptions(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     const Options options = parseOptions(argc, argv);
+    const std::size_t count = options.floors.size() + 1; // the program is number 0
+    const auto pathOf = [&](std::size_t which) {
+        return which == 0 ? options.program : options.floors[which - 1].path;
+    };
 
     // The first starts fill the font and shader caches and the page cache; they are not counted.
     for (int i = 0; i < options.warmup; ++i) {
-        startOnce(options.program);
-        startOnce(options.bare);
+        for (std::size_t which = 0; which < count; ++which)
+            startOnce(pathOf(which));
     }
 
-    std::vector<Run> program;
-    std::vector<Run> bare;
+    std::vector<std::vector<Run>> runs(count);
     for (int i = 0; i < options.pairs; ++i) {
-        // Who goes first alternates, so that neither always starts on the other's warm caches.
-        if (i % 2 == 0) {
-            program.push_back(startOnce(options.program));
-            bare.push_back(startOnce(options.bare));
-        } else {
-            bare.push_back(startOnce(options.bare));
-            program.push_back(startOnce(options.program));
+        // Who goes first rotates, so that none always starts on another's warm caches.
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t which = (k + static_cast<std::size_t>(i)) % count;
+            runs[which].push_back(startOnce(pathOf(which)));
         }
     }
 
-    std::printf("%s: %d pairs, started alternately (%d warm-up pairs not counted)\n",
+    std::printf("%s: %d rounds, each program started once a round in turn (%d warm-up rounds not "
+                "counted)\n",
                 options.label.c_str(), options.pairs, options.warmup);
-    std::printf("  %-22s %9s %9s %8s   %-11s   goal %.2f\n", "median", "program", "bare", "ratio",
-                "ratio IQR", options.goal);
-    report("to window shown (ms)", program, bare, &Run::shownMs, options.goal);
-    report("to exit (ms)", program, bare, &Run::exitMs, options.goal);
-    report("peak RSS (MiB)", program, bare, &Run::peakRssMiB, options.goal);
+    for (std::size_t which = 1; which < count; ++which) {
+        const Floor& floor = options.floors[which - 1];
+        std::printf("against %s\n", floor.path.c_str());
+        std::printf("  %-22s %9s %9s %8s   %-11s   goal %.2f\n", "median", "program", "floor",
+                    "ratio", "ratio IQR", floor.goal);
+        report("to window shown (ms)", runs[0], runs[which], &Run::shownMs, floor.goal);
+        report("to exit (ms)", runs[0], runs[which], &Run::exitMs, floor.goal);
+        report("peak RSS (MiB)", runs[0], runs[which], &Run::peakRssMiB, floor.goal);
+    }
     return 0;
 }

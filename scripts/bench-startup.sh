@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start-up comparison: the program against a bare Qt Widgets window with one Chinese label, both
-# started alternately many times in one run, on the offscreen platform and under Xvfb. Prints
-# the median wall time to the first exposure and to exit, the median peak resident memory, and
-# the median of the paired ratios program/bare. The goal is a ratio of at most 1.15.
+# Start-up comparison: the program against two floors, started in turn many times in one run, on
+# the offscreen platform and under Xvfb: a bare Qt Widgets window with one Chinese label (goal: a
+# ratio of at most 1.15) and a plain rendition of the same window from stock Qt widgets (goal:
+# at most 1.0). Prints the median wall time to the first exposure and to exit, the median peak
+# resident memory, and the median of the paired ratios program/floor.
 # "to exit" is the figure to judge by: both programs report "shown" at the first Expose event,
 # before that first frame is painted, so only "to exit" includes the first paint.
 #
@@ -36,8 +37,9 @@ cmake --build "$build" >/dev/null
 
 program="$build/app/varnoke"
 bare="$build/bench/varnoke_bare_window"
+plain="$build/bench/varnoke_plain_window"
 compare="$build/bench/varnoke_startup_compare"
-for file in "$program" "$bare" "$compare"; do
+for file in "$program" "$bare" "$plain" "$compare"; do
     [ -x "$file" ] || { echo "$file was not built" >&2; exit 1; }
 done
 
@@ -50,24 +52,15 @@ fi
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
 echo "program: $program"
 echo "bare:    $bare"
+echo "plain:   $plain"
 echo
 
 QT_QPA_PLATFORM=offscreen "$compare" --pairs "$pairs" --warmup "$warmup" --label offscreen \
-    "$program" "$bare"
+    "$program" "$bare=1.15" "$plain=1.0"
 echo
 
-# One X server for the whole run; it picks a free display number and tells us through a pipe.
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
-
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$compare" --pairs "$pairs" --warmup "$warmup" \
-    --label "Xvfb" "$program" "$bare"
+# One X server for the whole run.
+trap stop_xvfb EXIT
+start_xvfb
+QT_QPA_PLATFORM=xcb "$compare" --pairs "$pairs" --warmup "$warmup" \
+    --label "Xvfb" "$program" "$bare=1.15" "$plain=1.0"

@@ -32,7 +32,9 @@ ensure_packages() {
 ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf git \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
-        libgtest-dev googletest libfast-float-dev fonts-noto-cjk
+        libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n
+    # The accessibility test drives the program through the AT-SPI bus under Xvfb.
+    ensure_packages xvfb dbus at-spi2-core python3-pyatspi
 }
 
 # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for reports with file and
@@ -49,4 +51,30 @@ ensure_clang_packages() {
     if apt-cache show "$runtime" >/dev/null 2>&1; then
         ensure_packages "$runtime"
     fi
+}
+
+# Starts an X server on a free display (it picks the number and tells us through a pipe) and
+# exports DISPLAY for it; VARNOKE_XVFB_PID is its process, for the caller to stop on exit.
+start_xvfb() {
+    local fifo_dir display
+    fifo_dir="$(mktemp -d)"
+    mkfifo "$fifo_dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo_dir/display" \
+        2>"$fifo_dir/xvfb.log" &
+    VARNOKE_XVFB_PID=$!
+    if ! read -r -t 20 display <"$fifo_dir/display"; then
+        cat "$fifo_dir/xvfb.log" >&2
+        rm -rf "$fifo_dir"
+        return 1
+    fi
+    rm -rf "$fifo_dir"
+    export DISPLAY=":$display"
+}
+
+# Stops the X server start_xvfb started, if any.
+stop_xvfb() {
+    if [ -n "${VARNOKE_XVFB_PID:-}" ]; then
+        kill "$VARNOKE_XVFB_PID" 2>/dev/null && wait "$VARNOKE_XVFB_PID" 2>/dev/null
+    fi
+    return 0
 }

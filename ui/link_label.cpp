@@ -29,4 +29,14 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
+void LinkLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The first click of the pair has already been reported; its second press must not count.
+    m_pressed = false;
+    event->accept();
+}
+
 } // namespace varnoke

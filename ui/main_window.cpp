@@ -2,16 +2,21 @@
 
 #include "calc/calculate_command.h"
 #include "calc/conversions.h"
+#include "ui/accessible_controls.h"
 #include "ui/app_icon.h"
+#include "ui/control_table.h"
 #include "ui/credit_link.h"
 #include "ui/frame_box.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/settings.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -28,118 +33,19 @@
 
 namespace varnoke {
 
+using namespace layout;
+
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int kNoTab = -1;
-
-enum class ControlKind { Frame, Label, Link, Edit, Button, Picture };
-
-struct TwipsRect {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-// One control of the window. For a picture the caption is its resource path; for the link it
-// is filled in from the settings.
-struct ControlRow {
-    std::string_view name;
-    std::string_view parent;
-    ControlKind kind;
-    std::string_view caption;
-    TwipsRect rect;
-    int tabIndex;
-};
-
-using enum ControlKind;
-
-// Positions are relative to the container: the client area, or a frame's outer top-left corner.
-// Frames come before their contents so that each parent exists when its children are made.
-constexpr std::array kControls = {
-    ControlRow{"Label1", "Form1", Label, "本程序中增益计算按照公式：", {1320, 360, 2535, 375}, 0},
-    ControlRow{"Image1", "Form1", Picture, ":/assets/formula.jpg", {4080, 120, 1275, 660}, kNoTab},
-    ControlRow{
-        "Label2", "Form1", Label, "，其中S=A*B，v为口径效率，G为无量纲", {5640, 360, 3855, 375}, 1},
-    ControlRow{"Image3", "Form1", Picture, ":/assets/horn.jpg", {1200, 840, 7695, 5205}, kNoTab},
-    ControlRow{"Frame1", "Form1", Frame, "馈电波导尺寸", {840, 6360, 2895, 1335}, 2},
-    ControlRow{"Frame2", "Form1", Frame, "参数设置", {3840, 6360, 5055, 1335}, 9},
-    ControlRow{"Frame3", "Form1", Frame, "未修正结果", {840, 7920, 2895, 1815}, 17},
-    ControlRow{"Frame4", "Form1", Frame, "修正结果", {3960, 7920, 5055, 1815}, 21},
-    ControlRow{"Frame5", "Form1", Frame, "CopyRight", {840, 9840, 8175, 855}, 39},
-
-    ControlRow{"Label3", "Frame1", Label, "长边（a）：", {120, 360, 1095, 255}, 3},
-    ControlRow{"Text1", "Frame1", Edit, "", {1200, 360, 735, 270}, 5},
-    ControlRow{"Label5", "Frame1", Label, "mm", {2040, 360, 495, 255}, 7},
-    ControlRow{"Label4", "Frame1", Label, "宽边（b）：", {120, 840, 1215, 255}, 4},
-    ControlRow{"Text2", "Frame1", Edit, "", {1200, 840, 735, 270}, 6},
-    ControlRow{"Label6", "Frame1", Label, "mm", {2040, 840, 615, 255}, 8},
-
-    ControlRow{"Label7", "Frame2", Label, "工作频率（Freq）：", {240, 240, 1695, 255}, 10},
-    ControlRow{"Text3", "Frame2", Edit, "", {1800, 240, 735, 390}, 11},
-    ControlRow{"Label8", "Frame2", Label, "GHz", {2760, 240, 375, 255}, 12},
-    ControlRow{"Label9", "Frame2", Label, "增益指标(Gain）：", {240, 720, 1695, 255}, 13},
-    ControlRow{"Text4", "Frame2", Edit, "", {1800, 720, 735, 390}, 14},
-    ControlRow{"Label10", "Frame2", Label, "（无量纲）", {2640, 720, 1335, 375}, 15},
-    ControlRow{"Command1", "Frame2", Button, "开始计算", {3720, 360, 1095, 735}, 16},
-
-    ControlRow{"Label17", "Frame3", Label, "RH：", {120, 240, 495, 255}, 28},
-    ControlRow{"Text8", "Frame3", Edit, "", {480, 240, 615, 390}, 29},
-    ControlRow{"Label19", "Frame3", Label, "mm", {1200, 240, 255, 375}, 31},
-    ControlRow{"Label18", "Frame3", Label, "RE：", {1560, 240, 495, 255}, 30},
-    ControlRow{"Text9", "Frame3", Edit, "", {1920, 240, 615, 375}, 32},
-    ControlRow{"Label20", "Frame3", Label, "mm", {2640, 240, 135, 375}, 33},
-    ControlRow{"Text10", "Frame3", Edit, "", {1560, 720, 975, 375}, 35},
-    ControlRow{"Label21", "Frame3", Label, "需要修正的RH/RE：", {120, 840, 1575, 375}, 34},
-    ControlRow{"Label13", "Frame3", Label, "喇叭长(L)未修正：", {120, 1320, 1575, 375}, 18},
-    ControlRow{"Text7", "Frame3", Edit, "", {1680, 1320, 735, 390}, 19},
-    ControlRow{"Label16", "Frame3", Label, "mm", {2520, 1320, 255, 375}, 20},
-
-    ControlRow{"Image2", "Frame4", Picture, ":/assets/emblem.jpg", {3360, 240, 1170, 1200}, kNoTab},
-    ControlRow{"Text5", "Frame4", Edit, "", {1080, 240, 735, 375}, 23},
-    ControlRow{"Label11", "Frame4", Label, "长边(A)：", {240, 360, 975, 375}, 22},
-    ControlRow{"Label14", "Frame4", Label, "mm", {1920, 360, 255, 375}, 24},
-    ControlRow{"Text6", "Frame4", Edit, "", {1080, 840, 735, 390}, 26},
-    ControlRow{"Label12", "Frame4", Label, "宽边(B)：", {240, 840, 855, 375}, 25},
-    ControlRow{"Label15", "Frame4", Label, "mm", {1920, 840, 375, 375}, 27},
-    ControlRow{"Text11", "Frame4", Edit, "", {1800, 1200, 975, 375}, 37},
-    ControlRow{"Label22", "Frame4", Label, "喇叭长(L)修正结果：", {120, 1320, 1815, 375}, 36},
-    ControlRow{"Label23", "Frame4", Label, "mm", {2880, 1320, 615, 255}, 38},
-
-    ControlRow{"Label24", "Frame5", Link, "", {1080, 360, 5895, 375}, 40},
-};
-
-constexpr TwipsRect kClientArea{0, 0, 9975, 10980};
-
-constexpr bool onPixelGrid(const TwipsRect& r) {
-    return r.left % kTwipsPerPixel == 0 && r.top % kTwipsPerPixel == 0 &&
-           r.width % kTwipsPerPixel == 0 && r.height % kTwipsPerPixel == 0;
-}
-
-static_assert(onPixelGrid(kClientArea));
-static_assert(std::ranges::all_of(kControls,
-                                  [](const ControlRow& c) { return onPixelGrid(c.rect); }),
-              "every control must land on whole logical pixels");
-
-QRect toPixels(const TwipsRect& r) {
-    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
-            r.height / kTwipsPerPixel};
-}
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool takesFocus(ControlKind kind) {
-    return kind == Edit || kind == Button;
+    return kind == Edit || kind == Result || kind == Button;
 }
 
 // Edit fields, buttons and frames are real windows on the platform the layout was drawn for;
 // labels and pictures are painted on their container underneath them. Where the tabled
 // rectangles overlap (Label21 under Text10, Label11 under Text5), the field must win.
 bool drawnAboveLabels(ControlKind kind) {
-    return kind == Edit || kind == Button || kind == Frame;
+    return kind == Edit || kind == Result || kind == Button || kind == Frame;
 }
 
 QLineEdit* makeEdit(QWidget* parent) {
@@ -150,10 +56,19 @@ QLineEdit* makeEdit(QWidget* parent) {
     return edit;
 }
 
+// A result shows 15 significant digits in a field a few digits wide: the tooltip shows them all.
+QLineEdit* makeResult(QWidget* parent) {
+    QLineEdit* edit = makeEdit(parent);
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit](const QString& text) { edit->setToolTip(text); });
+    return edit;
+}
+
 QPushButton* makeButton(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
-    // Enter in a field must not press it.
-    button->setAutoDefault(false);
+    // Enter presses the button while it has the focus. The window is no dialog, so the button
+    // never becomes a default that Enter in a field would press.
+    button->setAutoDefault(true);
     button->setDefault(false);
     return button;
 }
@@ -171,9 +86,19 @@ QFont creditLineFont() {
     // 黑体 is SimHei's Chinese name; elsewhere the platform's CJK sans-serif stands in. Where the
     // window's own face is installed it comes first of those: a second CJK face would cost
     // start-up another font's tables and glyph cache (3.7 MiB of peak memory on Linux).
-    font.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                      QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei")});
+    QStringList families{QStringLiteral("Noto Sans Mono CJK SC"),
+                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("PingFang SC"),
+                         QStringLiteral("Microsoft YaHei")};
+    const QStringList simHei{QStringLiteral("黑体"), QStringLiteral("SimHei")};
+#ifdef Q_OS_WIN
+    families = simHei + families;
+#else
+    // Only Windows ships SimHei; asked for first, every start would pay a fruitless search
+    // through fontconfig for it (4 % of the start-up's work). Last, it still finds the face
+    // that a font package maps the name to where none of the others is installed.
+    families += simHei;
+#endif
+    font.setFamilies(families);
     font.setPointSizeF(9.75);
     font.setWeight(QFont::Normal);
     font.setUnderline(true);
@@ -203,6 +128,8 @@ QWidget* makeControl(const ControlRow& row, QWidget* parent) {
         return makeCreditLine(parent);
     case Edit:
         return makeEdit(parent);
+    case Result:
+        return makeResult(parent);
     case Button:
         return makeButton(caption, parent);
     case Picture:
@@ -238,6 +165,13 @@ QFont layoutFont() {
     return font;
 }
 
+// "（无量纲）" is read as 无量纲: the brackets only set the unit apart on screen.
+QString unitText(const QString& caption) {
+    QString unit = caption;
+    unit.remove(u'（').remove(u'）');
+    return unit;
+}
+
 NumberConventions systemConventions() {
     const QLocale locale = QLocale::system();
     return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
@@ -252,13 +186,29 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varnoke---") + QString::fromUtf8(settings::captionCredit));
     setWindowIcon(eyeIcon());
-    resize(toPixels(kClientArea).size());
+    // Nothing in the layout follows the window's size; a fixed size also keeps window managers
+    // from offering to maximize it.
+    setFixedSize(toPixels(kClientArea).size());
     setFont(layoutFont());
 
+    installAccessibleControls();
     buildControls();
+    describeControls();
     collectControls();
     connectControls();
     field(FieldId::Text1)->setFocus();
+    new CentredPlacement(*this);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Some window managers maximize on a title-bar double-click whatever the hints say.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized)) {
+        // Queued: the state the window manager has just set must be complete before it is undone.
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+            Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::buildControls() {
@@ -279,6 +229,29 @@ void MainWindow::buildControls() {
         if (previous)
             setTabOrder(previous, control);
         previous = control;
+    }
+}
+
+void MainWindow::describeControls() {
+    for (const ControlRow& row : kControls) {
+        if (row.speech.role == None)
+            continue;
+        QWidget* control = findChild<QWidget*>(toQString(row.name));
+        const QString text = toQString(row.speech.text);
+        switch (row.speech.role) {
+        case NameOf:
+            // The field's accessible name is the label's caption, through Qt's buddy relation.
+            static_cast<QLabel*>(control)->setBuddy(findChild<QWidget*>(text));
+            break;
+        case UnitOf:
+            findChild<QWidget*>(text)->setAccessibleDescription(unitText(toQString(row.caption)));
+            break;
+        case Shows:
+            control->setAccessibleName(text);
+            break;
+        case None:
+            break;
+        }
     }
 }
 

@@ -1,6 +1,31 @@
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+const QString kNoChineseFont = QStringLiteral(
+    "varnoke: no installed font has Simplified Chinese characters, so the window's texts show as "
+    "boxes; install one, such as the Debian package fonts-noto-cjk\n");
+
+// Runs the program until its window is shown and returns what it wrote on standard error.
+QString startUntilShown(QProcessEnvironment environment) {
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("VARNOKE_QUIT_WHEN_SHOWN", "1");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VARNOKE_PROGRAM), {});
+    if (!program.waitForStarted() || !program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        return QStringLiteral("<did not run to its window>");
+    }
+    return QString::fromLocal8Bit(program.readAllStandardError());
+}
+
+} // namespace
 
 // Starts the built program itself, on the offscreen platform.
 class ProgramStartTest : public QObject {
@@ -9,6 +34,7 @@ class ProgramStartTest : public QObject {
 private slots:
     void quitsOnceShownOnlyWhenAsked_data();
     void quitsOnceShownOnlyWhenAsked();
+    void saysWhatToInstallWhenNoFontHasChinese();
 };
 
 void ProgramStartTest::quitsOnceShownOnlyWhenAsked_data() {
@@ -48,6 +74,31 @@ void ProgramStartTest::quitsOnceShownOnlyWhenAsked() {
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }
+}
+
+void ProgramStartTest::saysWhatToInstallWhenNoFontHasChinese() {
+    const QString usual = startUntilShown(QProcessEnvironment::systemEnvironment());
+    QVERIFY2(usual.contains(QStringLiteral("window shown")), qPrintable(usual));
+    QVERIFY2(!usual.contains(QStringLiteral("font")), qPrintable(usual));
+
+    // A machine with Latin fonts only: fontconfig is shown DejaVu and nothing else.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile config(dir.filePath("fonts.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+                                "\"fonts.dtd\">\n<fontconfig><dir>/usr/share/fonts/truetype/"
+                                "dejavu</dir><cachedir>%1</cachedir></fontconfig>\n")
+                     .arg(dir.filePath("cache"))
+                     .toUtf8());
+    config.close();
+    QProcessEnvironment latinOnly = QProcessEnvironment::systemEnvironment();
+    latinOnly.insert("FONTCONFIG_FILE", config.fileName());
+
+    const QString errors = startUntilShown(latinOnly);
+    QVERIFY2(errors.contains(QStringLiteral("window shown")), qPrintable(errors));
+    QCOMPARE(errors.count(kNoChineseFont), 1);
+    QCOMPARE(errors.count(QStringLiteral("varnoke: ")), 2); // the warning and "window shown"
 }
 
 QTEST_GUILESS_MAIN(ProgramStartTest)

@@ -31,6 +31,8 @@ depended="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
+# Named by us: Qt's own texts in the window come translated from it.
+grep -qxF qt6-translations-l10n <<<"$depended" || fail "Depends lacks qt6-translations-l10n: $depends"
 
 listing="$(dpkg-deb --contents "$deb")" || { fail "cannot list $deb"; finish; }
 files="$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sed 's|^\./|/|' | LC_ALL=C sort)"

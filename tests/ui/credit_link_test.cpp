@@ -4,10 +4,12 @@
 #include "ui/main_window.h"
 #include "ui/settings.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 
@@ -34,6 +36,8 @@ private slots:
     void clicksOpenThePage_data();
     void clicksOpenThePage();
     void openCreditPageAsksOnce();
+    void doubleClickOpensThePageOnce();
+    void screenReadersSeeALinkTheyCanPress();
 
 private:
     QLabel* creditLine() const { return m_window->findChild<QLabel*>("Label24"); }
@@ -76,7 +80,13 @@ void CreditLinkTest::creditLineLooksLikeALink() {
 
     const QFont font = label->font();
     QVERIFY(font.families().size() >= 3);
+    // 黑体 where it exists; elsewhere it follows the faces that stand in for it.
+#ifdef Q_OS_WIN
     QCOMPARE(font.families().at(0), QStringLiteral("黑体"));
+#else
+    QCOMPARE(font.families().at(0), QStringLiteral("Noto Sans Mono CJK SC"));
+#endif
+    QVERIFY(font.families().contains(QStringLiteral("黑体")));
     QVERIFY(font.families().contains(QStringLiteral("SimHei")));
     QVERIFY(font.families().contains(QStringLiteral("Noto Sans CJK SC")));
     QCOMPARE(font.pointSizeF(), 9.75);
@@ -118,6 +128,36 @@ void CreditLinkTest::openCreditPageAsksOnce() {
     QTest::mouseRelease(creditLine(), Qt::LeftButton, {},
                         creditLine()->rect().bottomRight() + QPoint(20, 20));
     QCOMPARE(m_browser.urls.size(), 0);
+}
+
+void CreditLinkTest::doubleClickOpensThePageOnce() {
+    MessageBoxRecorder boxes;
+    // Through the window, so that Qt itself makes the second press a double click.
+    QWindow* window = m_window->windowHandle();
+    const QPoint onLine = creditLine()->mapTo(m_window.get(), creditLine()->rect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, onLine);
+    QCOMPARE(m_browser.urls.size(), 1);
+
+    // The next click after it is a click of its own.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(window, Qt::LeftButton, {}, onLine);
+    QCOMPARE(m_browser.urls.size(), 2);
+    QCOMPARE(boxes.boxes().size(), 0);
+}
+
+void CreditLinkTest::screenReadersSeeALinkTheyCanPress() {
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(creditLine());
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QVERIFY(link->state().linked);
+    QCOMPARE(link->text(QAccessible::Name), QString::fromUtf8(varnoke::settings::creditLineText));
+
+    QAccessibleActionInterface* actions = link->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_browser.urls,
+             QList<QUrl>{QUrl(QString::fromUtf8(varnoke::settings::creditPageUrl))});
 }
 
 QTEST_MAIN(CreditLinkTest)

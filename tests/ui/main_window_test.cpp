@@ -2,15 +2,20 @@
 
 #include "ui/main_window.h"
 #include "ui/settings.h"
+#include "ui/start_up.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QTranslator>
 
 #include <memory>
 
@@ -30,6 +35,14 @@ const QString kAnyText = QStringLiteral("*");
 const QStringList kFocusOrder = {"Text1", "Text2", "Text3", "Text4", "Command1", "Text7",
                                  "Text5", "Text6", "Text8", "Text9", "Text10",   "Text11"};
 const QStringList kResultFields = {"Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11"};
+const QStringList kWorkedInputs = {"22.86", "10.16", "10", "100"};
+const QStringList kWorkedResults = {"135",
+                                    "104.022840396592",
+                                    "168.21",
+                                    "202.5",
+                                    "180.345855402915",
+                                    "1.08627103856706",
+                                    "162.731321095759"};
 
 struct ExpectedBox {
     QMessageBox::Icon icon;
@@ -53,16 +66,25 @@ private slots:
     void tabWalksTheListedOrderAndWraps();
     void enterInAnInputFieldDoesNothing_data();
     void enterInAnInputFieldDoesNothing();
+    void enterOnTheFocusedButtonPressesIt_data();
+    void enterOnTheFocusedButtonPressesIt();
     void windowFrame();
     void controlsSitAtTheirTabledPlaces_data();
     void controlsSitAtTheirTabledPlaces();
-    void resizingMovesNothing();
+    void keepsItsSizeAndRefusesToBeMaximized();
     void fieldsDrawOverLabelsTheyOverlap_data();
     void fieldsDrawOverLabelsTheyOverlap();
     void calculateThroughTheWidgets_data();
     void calculateThroughTheWidgets();
     void laterClicksKeepOrReplaceResults();
     void systemLocaleNumbers();
+    void fieldsAreNamedByTheirLabels_data();
+    void fieldsAreNamedByTheirLabels();
+    void picturesSayWhatTheyShow_data();
+    void picturesSayWhatTheyShow();
+    void resultToolTipsFollowTheText();
+    void qtTextsFollowTheUiLanguage_data();
+    void qtTextsFollowTheUiLanguage();
 
 private:
     template <typename T = QWidget> T* control(const QString& name) const {
@@ -179,6 +201,31 @@ void MainWindowTest::enterInAnInputFieldDoesNothing() {
     QCOMPARE(QApplication::focusWidget(), field(name));
 }
 
+void MainWindowTest::enterOnTheFocusedButtonPressesIt_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void MainWindowTest::enterOnTheFocusedButtonPressesIt() {
+    QFETCH(int, key);
+    typeInputs(kWorkedInputs);
+    MessageBoxRecorder recorder;
+    auto* button = control<QPushButton>("Command1");
+    QSignalSpy clicks(button, &QPushButton::clicked);
+
+    // Reached the way a keyboard user reaches it.
+    field("Text4")->setFocus();
+    QTest::keyClick(field("Text4"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key(key));
+
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(recorder.boxes().size(), 1);
+    QCOMPARE(recorder.boxes()[0].text, kNotice);
+    QCOMPARE(resultTexts(), kWorkedResults);
+}
+
 void MainWindowTest::windowFrame() {
     QCOMPARE(m_window->objectName(), QStringLiteral("Form1"));
     QVERIFY(m_window->isWindow());
@@ -192,12 +239,11 @@ void MainWindowTest::windowFrame() {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    // A sizable border: nothing pins the size.
-    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+    QCOMPARE(m_window->minimumSize(), QSize(665, 732));
+    QCOMPARE(m_window->maximumSize(), QSize(665, 732));
 
-    auto* button = control<QPushButton>("Command1");
-    QVERIFY(!button->isDefault());
-    QVERIFY(!button->autoDefault());
+    // Not the default button while the focus is in a field.
+    QVERIFY(!control<QPushButton>("Command1")->isDefault());
 }
 
 void MainWindowTest::controlsSitAtTheirTabledPlaces_data() {
@@ -306,20 +352,29 @@ void MainWindowTest::controlsSitAtTheirTabledPlaces() {
     }
 }
 
-void MainWindowTest::resizingMovesNothing() {
+void MainWindowTest::keepsItsSizeAndRefusesToBeMaximized() {
     const QList<QWidget*> controls = m_window->findChildren<QWidget*>();
-    QList<QRect> before;
-    for (const QWidget* widget : controls)
-        before << widget->geometry();
-
-    for (const QSize size : {QSize(900, 1000), QSize(300, 200), QSize(665, 732)}) {
-        m_window->resize(size);
-        QTRY_COMPARE(m_window->size(), size);
-        QList<QRect> after;
+    const auto geometries = [&] {
+        QList<QRect> rects;
         for (const QWidget* widget : controls)
-            after << widget->geometry();
-        QCOMPARE(after, before);
-    }
+            rects << widget->geometry();
+        return rects;
+    };
+    const QList<QRect> before = geometries();
+
+    m_window->resize(900, 1000);
+    QCOMPARE(m_window->size(), QSize(665, 732));
+
+    // As a window manager does on a title-bar double-click: the state changes, then is undone.
+    m_window->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!m_window->windowState().testFlag(Qt::WindowMaximized));
+    QCOMPARE(m_window->size(), QSize(665, 732));
+    QCOMPARE(geometries(), before);
+
+    // Other states are the user's to choose.
+    m_window->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
 }
 
 void MainWindowTest::fieldsDrawOverLabelsTheyOverlap_data() {
@@ -352,15 +407,9 @@ void MainWindowTest::calculateThroughTheWidgets_data() {
     QTest::addColumn<QStringList>("results"); // Text5 ... Text11
 
     const QStringList untouched(7, QString());
-    QTest::newRow("worked example") << QStringList{"22.86", "10.16", "10", "100"}
-                                    << QList<ExpectedBox>{{QMessageBox::Information, kNotice}}
-                                    << QStringList{"135",
-                                                   "104.022840396592",
-                                                   "168.21",
-                                                   "202.5",
-                                                   "180.345855402915",
-                                                   "1.08627103856706",
-                                                   "162.731321095759"};
+    QTest::newRow("worked example")
+        << kWorkedInputs << QList<ExpectedBox>{{QMessageBox::Information, kNotice}}
+        << kWorkedResults;
     QTest::newRow("all empty") << QStringList{"", "", "", ""}
                                << QList<ExpectedBox>{{QMessageBox::Warning, kWarnA}} << untouched;
     QTest::newRow("b not a number, freq empty")
@@ -411,13 +460,7 @@ void MainWindowTest::calculateThroughTheWidgets() {
 }
 
 void MainWindowTest::laterClicksKeepOrReplaceResults() {
-    const QStringList workedResults = {"135",
-                                       "104.022840396592",
-                                       "168.21",
-                                       "202.5",
-                                       "180.345855402915",
-                                       "1.08627103856706",
-                                       "162.731321095759"};
+    const QStringList& workedResults = kWorkedResults;
     MessageBoxRecorder recorder;
     typeInputs({"22.86", "10.16", "10", "100"});
     clickCalculate();
@@ -477,6 +520,148 @@ void MainWindowTest::systemLocaleNumbers() {
         QCOMPARE(recorder.boxes().size(), 1);
         QCOMPARE(recorder.boxes()[0].text, kWarnA);
     }
+}
+
+void MainWindowTest::fieldsAreNamedByTheirLabels_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const auto row = [](const char* field, const char* label, const char* name,
+                        const char* description) {
+        QTest::newRow(field) << QString::fromLatin1(label) << QString::fromUtf8(name)
+                             << QString::fromUtf8(description);
+    };
+    row("Text1", "Label3", "长边（a）：", "mm");
+    row("Text2", "Label4", "宽边（b）：", "mm");
+    row("Text3", "Label7", "工作频率（Freq）：", "GHz");
+    row("Text4", "Label9", "增益指标(Gain）：", "无量纲");
+    row("Text5", "Label11", "长边(A)：", "mm");
+    row("Text6", "Label12", "宽边(B)：", "mm");
+    row("Text7", "Label13", "喇叭长(L)未修正：", "mm");
+    row("Text8", "Label17", "RH：", "mm");
+    row("Text9", "Label18", "RE：", "mm");
+    row("Text10", "Label21", "需要修正的RH/RE：", "");
+    row("Text11", "Label22", "喇叭长(L)修正结果：", "mm");
+}
+
+void MainWindowTest::fieldsAreNamedByTheirLabels() {
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QLineEdit* edit = field(QString::fromLatin1(QTest::currentDataTag()));
+
+    // The name comes from the label itself, not from a copy of its caption.
+    QCOMPARE(control<QLabel>(label)->buddy(), edit);
+    QVERIFY(edit->accessibleName().isEmpty());
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+    // Screen readers also learn from the relation which label it is (Qt adds the frame too).
+    QList<QObject*> labelledBy;
+    for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+        labelledBy << other->object();
+    QVERIFY(labelledBy.contains(control(label)));
+}
+
+void MainWindowTest::picturesSayWhatTheyShow_data() {
+    QTest::addColumn<QString>("saying");
+    QTest::newRow("Image1") << QStringLiteral("增益公式");
+    QTest::newRow("Image2") << QStringLiteral("标志");
+    QTest::newRow("Image3") << QStringLiteral("角锥喇叭");
+}
+
+void MainWindowTest::picturesSayWhatTheyShow() {
+    QFETCH(QString, saying);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(
+        control(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Graphic);
+    QVERIFY2(accessible->text(QAccessible::Name).contains(saying),
+             qPrintable(accessible->text(QAccessible::Name)));
+}
+
+void MainWindowTest::resultToolTipsFollowTheText() {
+    const auto toolTips = [&](const QStringList& names) {
+        QStringList tips;
+        for (const QString& name : names)
+            tips << field(name)->toolTip();
+        return tips;
+    };
+    QCOMPARE(toolTips(kResultFields), QStringList(kResultFields.size(), QString()));
+
+    MessageBoxRecorder recorder;
+    typeInputs(kWorkedInputs);
+    clickCalculate();
+    QCOMPARE(toolTips(kResultFields), kWorkedResults);
+    // Only results outgrow their fields; the inputs are what the user just typed.
+    QCOMPARE(toolTips({"Text1", "Text2", "Text3", "Text4"}), QStringList(4, QString()));
+
+    QLineEdit* edit = field("Text6");
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "7");
+    QCOMPARE(edit->toolTip(), QStringLiteral("104.0228403965927"));
+    const auto hover = [edit] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &help);
+    };
+    hover();
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("104.0228403965927"));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->toolTip(), QString());
+    hover();
+    QTest::qWait(20);
+    QVERIFY(!QToolTip::isVisible());
+
+    // A stop after A rewrites A only: its tooltip changes, the others keep theirs.
+    typeInputs({"22.86", "10.16", "10", "0"});
+    recorder.clear();
+    clickCalculate();
+    QStringList expected = kWorkedResults;
+    expected[0] = "0";
+    expected[1] = "";
+    QCOMPARE(toolTips(kResultFields), expected);
+}
+
+void MainWindowTest::qtTextsFollowTheUiLanguage_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("translated");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("undo");
+    QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << true << "确定"
+                           << "撤消(&U)";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << true << "OK"
+                           << "&Rückgängig";
+    // Qt has no Swedish translation: its English texts stay.
+    QTest::newRow("sv_SE") << QLocale(QLocale::Swedish, QLocale::Sweden) << false << "OK"
+                           << "&Undo";
+}
+
+void MainWindowTest::qtTextsFollowTheUiLanguage() {
+    QFETCH(QLocale, locale);
+    QFETCH(bool, translated);
+    QFETCH(QString, ok);
+    QFETCH(QString, undo);
+
+    std::unique_ptr<QTranslator> translator(varnoke::installQtTranslation(locale));
+    QCOMPARE(translator != nullptr, translated);
+
+    MessageBoxRecorder recorder;
+    m_window->showMessage("prompt", "title", varnoke::MessageIcon::Information);
+    QCOMPARE(recorder.boxes().size(), 1);
+    QCOMPARE(recorder.boxes()[0].okText, ok);
+
+    std::unique_ptr<QMenu> menu(field("Text1")->createStandardContextMenu());
+    QVERIFY(!menu->actions().isEmpty());
+    QCOMPARE(menu->actions().front()->text().section(u'\t', 0, 0), undo);
 }
 
 QTEST_MAIN(MainWindowTest)

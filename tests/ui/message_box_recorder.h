@@ -16,6 +16,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         QWidget* owner = nullptr;
+        QString okText; // as the box shows it, translated
     };
 
     MessageBoxRecorder() {
@@ -39,13 +40,15 @@ private:
                             QStringLiteral("<not a QMessageBox>"),
                             QMessageBox::NoIcon,
                             {},
-                            modal->parentWidget()});
+                            modal->parentWidget(),
+                            {}});
             modal->close();
             return;
         }
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
         m_boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                        box->parentWidget()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                        box->parentWidget(), ok ? ok->text() : QString()});
+        if (ok)
             ok->click();
         else
             box->reject();

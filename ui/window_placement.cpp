@@ -1,0 +1,43 @@
+#include "ui/window_placement.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace varnoke {
+
+QPoint centredFramePosition(const QRect& available, const QSize& frame) {
+    const int left = available.left() + (available.width() - frame.width()) / 2;
+    const int top = available.top() + (available.height() - frame.height()) / 2;
+    return {std::max(left, available.left()), std::max(top, available.top())};
+}
+
+CentredPlacement::CentredPlacement(QWidget& window)
+    : QObject(&window)
+    , m_window(window) {
+    place();
+    window.installEventFilter(this);
+}
+
+void CentredPlacement::place() {
+    // For a window, move() places the frame's top-left corner, even before it has a frame.
+    m_placedAt = centredFramePosition(m_window.screen()->availableGeometry(),
+                                      m_window.frameGeometry().size());
+    m_window.move(m_placedAt);
+}
+
+bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
+    // The window manager reparents the window into its frame after mapping it; the move that
+    // follows is the first with the real frame margins.
+    if (!m_frameKnown && watched == &m_window && event->type() == QEvent::Move &&
+        m_window.frameGeometry().size() != m_window.size()) {
+        m_frameKnown = true;
+        if (m_window.frameGeometry().topLeft() == m_placedAt)
+            place();
+    }
+    return false;
+}
+
+} // namespace varnoke
