@@ -186,9 +186,8 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varnoke---") + QString::fromUtf8(settings::captionCredit));
     setWindowIcon(eyeIcon());
-    // Nothing in the layout follows the window's size; a fixed size also keeps window managers
-    // from offering to maximize it.
-    setFixedSize(toPixels(kClientArea).size());
+    // The border stays sizable; nothing in the layout follows the window's size.
+    resize(toPixels(kClientArea).size());
     setFont(layoutFont());
 
     installAccessibleControls();

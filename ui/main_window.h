@@ -15,7 +15,7 @@ class LinkLabel;
 
 // The program's only window, Form1: every control sits at a fixed place taken from one table,
 // and a click on Command1 runs the Calculate command through the DesignView interface. It opens
-// centred on its screen, keeps its size and refuses to be maximized.
+// centred on its screen and refuses to be maximized.
 class MainWindow : public QWidget, public DesignView {
     Q_OBJECT
 

@@ -71,7 +71,7 @@ private slots:
     void windowFrame();
     void controlsSitAtTheirTabledPlaces_data();
     void controlsSitAtTheirTabledPlaces();
-    void keepsItsSizeAndRefusesToBeMaximized();
+    void resizingMovesNothingAndMaximizingIsUndone();
     void fieldsDrawOverLabelsTheyOverlap_data();
     void fieldsDrawOverLabelsTheyOverlap();
     void calculateThroughTheWidgets_data();
@@ -239,8 +239,6 @@ void MainWindowTest::windowFrame() {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QCOMPARE(m_window->minimumSize(), QSize(665, 732));
-    QCOMPARE(m_window->maximumSize(), QSize(665, 732));
 
     // Not the default button while the focus is in a field.
     QVERIFY(!control<QPushButton>("Command1")->isDefault());
@@ -352,7 +350,7 @@ void MainWindowTest::controlsSitAtTheirTabledPlaces() {
     }
 }
 
-void MainWindowTest::keepsItsSizeAndRefusesToBeMaximized() {
+void MainWindowTest::resizingMovesNothingAndMaximizingIsUndone() {
     const QList<QWidget*> controls = m_window->findChildren<QWidget*>();
     const auto geometries = [&] {
         QList<QRect> rects;
@@ -362,13 +360,17 @@ void MainWindowTest::keepsItsSizeAndRefusesToBeMaximized() {
     };
     const QList<QRect> before = geometries();
 
-    m_window->resize(900, 1000);
-    QCOMPARE(m_window->size(), QSize(665, 732));
+    // The border is sizable, but the controls stay where they are.
+    for (const QSize size : {QSize(900, 1000), QSize(300, 200), QSize(665, 732)}) {
+        m_window->resize(size);
+        QTRY_COMPARE(m_window->size(), size);
+        QCOMPARE(geometries(), before);
+    }
 
     // As a window manager does on a title-bar double-click: the state changes, then is undone.
     m_window->setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY(!m_window->windowState().testFlag(Qt::WindowMaximized));
-    QCOMPARE(m_window->size(), QSize(665, 732));
+    QTRY_COMPARE(m_window->size(), QSize(665, 732));
     QCOMPARE(geometries(), before);
 
     // Other states are the user's to choose.
