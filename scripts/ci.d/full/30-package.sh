@@ -1,31 +1,21 @@
 #!/usr/bin/env bash
-# Packaging stage: runs the packaging checks with every validator installed, builds the .deb
-# with scripts/package.sh, checks it, installs it into this machine, starts the installed
-# program and purges the package again. Run by scripts/test.sh after the normal suite.
+# Packaging stage: builds the .deb with scripts/package.sh (a Release build in build/package),
+# checks it, installs it into a throwaway root, starts the installed program and purges it
+# again. The system's packages stay as they are, an installed varnoke included. The checks of
+# the package contents of the default build run in the quick suite (00-default.sh).
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_build_packages
-ensure_packages desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils \
-    dpkg-dev file
+ensure_packaging_check_packages
 export QT_QPA_PLATFORM=offscreen
-
-echo "-- Packaging checks of the default build, no skipping"
-cmake --preset default >/dev/null
-cmake --build --preset default
-VARNOKE_REQUIRE_PACKAGING_TOOLS=1 \
-    ctest --test-dir build/default -L packaging --no-tests=error --output-on-failure
-
-# One run at a time may build the package and install it into the system.
-exec 9>"${TMPDIR:-/tmp}/varnoke-package-stage.lock"
-flock 9
 
 echo "-- Building the package with scripts/package.sh"
 build="$VARNOKE_ROOT/build/package"
-VARNOKE_PACKAGE_BUILD_DIR="$build" scripts/package.sh | tee "$build.log"
-deb="$(sed -n 's/^Package: //p' "$build.log" | tail -n 1)"
-rm -f "$build.log"
+mkdir -p "$build"
+VARNOKE_PACKAGE_BUILD_DIR="$build" scripts/package.sh | tee "$build/package.log"
+deb="$(sed -n 's/^Package: //p' "$build/package.log" | tail -n 1)"
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 app_id="$(cache_value VARNOKE_APP_ID)"
@@ -36,5 +26,6 @@ echo "-- Checking $deb"
 VARNOKE_REQUIRE_PACKAGING_TOOLS=1 \
     bash tests/packaging/check_deb.sh "$deb" "$app_id" "$version" "$VARNOKE_ROOT" "$build" "${sizes[@]}"
 
-echo "-- Installing, starting and purging the package"
-bash tests/packaging/check_deb_install.sh "$deb" "$app_id" "${sizes[@]}"
+echo "-- Installing, starting and purging the package in a throwaway root"
+VARNOKE_REQUIRE_PACKAGING_TOOLS=1 \
+    bash tests/packaging/check_deb_install.sh "$deb" "$app_id" "${sizes[@]}"
