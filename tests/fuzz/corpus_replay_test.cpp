@@ -37,7 +37,9 @@ std::vector<std::uint8_t> contents(const fs::path& file) {
 }
 
 int replay(const std::vector<std::uint8_t>& input) {
-    return LLVMFuzzerTestOneInput(input.data(), input.size());
+    // As libFuzzer does, a valid pointer even to no bytes: an empty vector's may be null.
+    static const std::uint8_t kNothing = 0;
+    return LLVMFuzzerTestOneInput(input.empty() ? &kNothing : input.data(), input.size());
 }
 
 class CorpusReplayTest : public testing::TestWithParam<fs::path> {};
