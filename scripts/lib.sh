@@ -10,7 +10,7 @@ as_root() {
         return
     fi
     if ! command -v sudo >/dev/null 2>&1; then
-        echo "This step needs root: $*" >&2
+        echo "This step needs root, and sudo is not installed: $*" >&2
         echo "Run it as root, or install sudo and give yourself the right to use it." >&2
         return 1
     fi
@@ -32,8 +32,8 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    echo "Installing missing packages: ${missing[*]}"
-    as_root apt-get update -qq
+    echo "Installing the missing packages ${missing[*]}, which needs root"
+    as_root apt-get update -qq || return 1
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
