@@ -91,5 +91,8 @@ left="$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)"
 [ -z "$left" ] || fail "left after the purge: ${left//$root/}"
 
 expect_equal "the system's varnoke package" "$(system_varnoke)" "$system_before"
+if [[ "$system_before" == "install ok installed"* ]]; then
+    dpkg --verify varnoke || fail "the files of the system's varnoke package changed"
+fi
 
 finish
