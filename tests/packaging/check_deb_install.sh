@@ -34,7 +34,8 @@ done
 throwaway_dpkg() {
     local options=(--root="$root" --log="$root/var/log/dpkg.log")
     [ "$(id -u)" -eq 0 ] || options+=(--force-not-root)
-    dpkg "${options[@]}" "$@"
+    # dpkg wants ldconfig and start-stop-daemon on the PATH, which a user's PATH may lack.
+    PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg "${options[@]}" "$@"
 }
 in_root() { dpkg-query --admindir="$admin" "$@"; }
 system_varnoke() { dpkg-query -W -f='${Status} ${Version}\n' varnoke 2>/dev/null || echo "not installed"; }
