@@ -127,7 +127,9 @@ inline ExpectedDesign expectedDesign(const HornInputs& in) {
 // byte order, missing bytes zero.
 inline HornInputs hornInputsFromBytes(const std::uint8_t* data, std::size_t size) {
     double values[4] = {};
-    std::memcpy(values, data, std::min(size, sizeof values));
+    if (size != 0) {
+        std::memcpy(values, data, std::min(size, sizeof values));
+    }
     return {values[0], values[1], values[2], values[3]};
 }
 
