@@ -1,26 +1,24 @@
 #!/usr/bin/env bash
 # Redraws every committed picture and icon in this folder from the sources in src/.
-# Run it after changing a source and commit the results; building the program embeds the
-# committed files and never needs these tools. Running it twice gives byte-identical files.
+#   assets/regenerate.sh           redraws them in place; commit the results after changing a
+#                                  source. Running it twice gives byte-identical files.
+#   assets/regenerate.sh OUT_DIR   draws them into OUT_DIR instead and leaves this folder alone
+#                                  (scripts/ci.d/full/10-assets.sh compares the two).
+# Building the program embeds the committed files and never needs these tools.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 src="$here/src"
+source "$here/../scripts/lib.sh"
 
 # The renderers, and the fonts the sources name (Nimbus Roman for the letters, Noto Sans CJK SC
 # for the Chinese captions), so that another machine draws the same pixels.
-packages=(librsvg2-bin imagemagick icnsutils fonts-urw-base35 fonts-noto-cjk)
-missing=()
-for pkg in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+ensure_packages librsvg2-bin imagemagick icnsutils fonts-urw-base35 fonts-noto-cjk
+
+out="$here"
+if [ $# -gt 0 ]; then
+    mkdir -p "$1"
+    out="$(cd "$1" && pwd)"
 fi
 
 # Debian's ImageMagick, by full path: a convert earlier on PATH may be something else.
@@ -48,7 +46,7 @@ picture() { # name
         [ "$zoom" = 2 ] && suffix="@2x"
         render "$src/$1.svg" "$zoom" "$work/$1.png"
         "$convert" "$work/$1.png" -background white -flatten -strip \
-            -sampling-factor 1x1 -quality 95 "$here/$1$suffix.jpg"
+            -sampling-factor 1x1 -quality 95 "$out/$1$suffix.jpg"
     done
 }
 
@@ -56,23 +54,32 @@ picture formula
 picture horn
 picture emblem
 
-mkdir -p "$here/icons"
+mkdir -p "$out/icons"
 for size in 16 22 24 32 48 64 128 256; do
     rsvg-convert --width "$size" --height "$size" --format png "$src/eye.svg" -o "$work/raw.png"
     "$convert" "$work/raw.png" -strip -define png:exclude-chunks=date,time \
-        "$here/icons/eye-$size.png"
+        "$out/icons/eye-$size.png"
 done
 
 # The Windows icon keeps the classic form: 32 and 16 pixel images of 16 colours (4 bits per
 # pixel) with a one-bit transparency mask, so alpha is cut at half.
 for size in 16 32; do
-    "$convert" "$here/icons/eye-$size.png" -channel A -threshold 50% +channel \
+    "$convert" "$out/icons/eye-$size.png" -channel A -threshold 50% +channel \
         -dither None -colors 16 -strip "$work/eye-$size-16c.png"
 done
 # PaletteMatte makes the writer keep the palette instead of widening to 32 bits per pixel.
-"$convert" "$work/eye-16-16c.png" "$work/eye-32-16c.png" -type PaletteMatte -strip "$here/eye.ico"
+"$convert" "$work/eye-16-16c.png" "$work/eye-32-16c.png" -type PaletteMatte -strip "$out/eye.ico"
 
 # macOS takes its application icon from an icns built of the full-colour PNGs.
-png2icns "$work/eye.icns" "$here/icons/eye-16.png" "$here/icons/eye-32.png" \
-    "$here/icons/eye-48.png" "$here/icons/eye-128.png" "$here/icons/eye-256.png" >/dev/null
-mv "$work/eye.icns" "$here/eye.icns"
+png2icns "$work/eye.icns" "$out/icons/eye-16.png" "$out/icons/eye-32.png" \
+    "$out/icons/eye-48.png" "$out/icons/eye-128.png" "$out/icons/eye-256.png" >/dev/null
+mv "$work/eye.icns" "$out/eye.icns"
+
+# The libraries and fonts that decide the pixels and the bytes written, with their versions:
+# pictures drawn by the same ones must come out byte for byte the same.
+renderers=(librsvg2-2 libcairo2 libpango-1.0-0 libharfbuzz0b libfreetype6 libfontconfig1
+    libmagickcore-6.q16-6 libjpeg62-turbo libpng16-16 zlib1g icnsutils libopenjp2-7
+    fonts-urw-base35 fonts-noto-cjk)
+for pkg in "${renderers[@]}"; do
+    printf '%s %s\n' "$pkg" "$(dpkg-query -W -f='${Version}' "$pkg" 2>/dev/null || echo none)"
+done >"$out/renderers.txt"

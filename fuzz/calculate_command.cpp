@@ -1,12 +1,12 @@
 // The whole Calculate command on four fuzzed field texts, through a recording view, under a
 // convention chosen by the last byte. Each text is cut off by a backslash and any other byte
-// ("\\" stands for one backslash), so seeds read like "22.86\;10.16\;10\;100\;0".
+// ("\\" stands for one backslash), so seeds read like "22.86\;10.16\;10\;100\;0"
+// (see input_reader.h).
 #include "calc/calculate_command.h"
 #include "fuzz_check.h"
+#include "input_reader.h"
 #include "tests/calc/command_contract.h"
 #include "tests/calc/recording_view.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <string>
@@ -26,14 +26,14 @@ constexpr std::size_t kLongestText = 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzedDataProvider provider(data, size);
-    const NumberConventions& used = conventions(provider.ConsumeIntegralInRange(0, 2));
+    varnoke::fuzz::InputReader input(data, size);
+    const NumberConventions& used = conventions(input.choiceUpTo(2));
 
     varnoke::RecordingView view;
-    std::string a = provider.ConsumeRandomLengthString(kLongestText);
-    std::string b = provider.ConsumeRandomLengthString(kLongestText);
-    std::string freq = provider.ConsumeRandomLengthString(kLongestText);
-    std::string gain = provider.ConsumeRandomLengthString(kLongestText);
+    std::string a = input.text(kLongestText);
+    std::string b = input.text(kLongestText);
+    std::string freq = input.text(kLongestText);
+    std::string gain = input.text(kLongestText);
     view.setInputs(a, b, freq, gain);
     for (const varnoke::contract::ResultSlot& result : varnoke::contract::kResults) {
         view.fields[result.field] = "earlier " + varnoke::contract::fieldName(result.field);

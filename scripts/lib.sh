@@ -2,39 +2,57 @@
 
 VARNOKE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Runs a command as root: directly when we are root, through sudo otherwise.
+# Runs a command as root: directly when we are root, through sudo otherwise, and says so first,
+# since it is the one step of the scripts that changes the system.
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
-    else
-        sudo "$@"
+        return
     fi
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "This step needs root, and sudo is not installed: $*" >&2
+        echo "Run it as root, or install sudo and give yourself the right to use it." >&2
+        return 1
+    fi
+    echo "This step needs root; running it through sudo: $*" >&2
+    sudo "$@"
 }
 
-# Installs whichever of the named Debian packages are missing, and nothing else.
+package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# Installs whichever of the named Debian packages are missing, and nothing else; needs no root
+# when all are there.
 ensure_packages() {
     local missing=()
     local pkg
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
+        package_installed "$pkg" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    echo "Installing missing packages: ${missing[*]}"
-    as_root apt-get update -qq
+    echo "Installing the missing packages ${missing[*]}, which needs root"
+    as_root apt-get update -qq || return 1
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # What building and testing the program needs on Debian or Ubuntu.
 ensure_build_packages() {
-    ensure_packages build-essential cmake ninja-build pkgconf git \
+    ensure_packages build-essential cmake ninja-build pkgconf \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n
     # The accessibility test drives the program through the AT-SPI bus under Xvfb.
     ensure_packages xvfb dbus at-spi2-core python3-pyatspi
+}
+
+# The validators and tools the packaging checks run: the desktop entry, the metainfo, the Windows
+# resource script (mingw's windres, which preprocesses with cpp), the macOS property list, and
+# CPack's dependency scan (dpkg-shlibdeps on the programs `file` finds).
+ensure_packaging_check_packages() {
+    ensure_packages desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils \
+        dpkg-dev file
 }
 
 # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for reports with file and
@@ -44,8 +62,7 @@ ensure_clang_packages() {
     local major
     major="$(clang++ -dumpversion | cut -d. -f1)"
     local runtime="libclang-rt-$major-dev"
-    if ! apt-cache show "$runtime" >/dev/null 2>&1; then
-        # The package lists may never have been fetched on this machine.
+    if ! apt-cache show "$runtime" >/dev/null 2>&1 && ! apt_lists_fetched; then
         as_root apt-get update -qq
     fi
     if apt-cache show "$runtime" >/dev/null 2>&1; then
@@ -78,3 +95,9 @@ stop_xvfb() {
     fi
     return 0
 }
+
+# Whether this machine has package lists at all (a fresh container image has none).
+apt_lists_fetched() {
+    compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null
+}
+

@@ -7,9 +7,4 @@ cd "$VARNOKE_ROOT"
 ensure_build_packages
 cmake --preset default
 cmake --build --preset default
-
-program="build/default/app/varnoke"
-if [ -x "$program" ]; then
-    exec "$program"
-fi
-echo "Built the calculation core and its tests; the window is not part of this build yet."
+exec build/default/app/varnoke

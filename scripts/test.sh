@@ -1,23 +1,89 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; exits non-zero on any failure.
+# Builds and tests Varnoke; exits non-zero on the first failing stage.
+#
+#   scripts/test.sh         the quick suite, for contributors: the unit, window and packaging-
+#                           content tests, the core without Qt, the whole suite again under
+#                           AddressSanitizer and UBSan, and every fuzz target replayed over its
+#                           seeds. It changes nothing on the system but installing missing build
+#                           packages, the one step that needs root.
+#   scripts/test.sh --full  the quick suite and the heavy stages CI runs: the pictures redrawn
+#                           from their sources, the Debian package built, installed into a
+#                           throwaway root, started and purged, and timed fuzzing.
+#
+# A stage is one script: scripts/ci.d/NN-name.sh for the quick suite, scripts/ci.d/full/NN-name.sh
+# for the heavy ones; they run in name order, quick first. CTEST_PARALLEL_LEVEL (default: the
+# number of cores) sets how many tests run at once.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
 
+usage() {
+    echo "usage: scripts/test.sh [--full]"
+    echo "  without options: the quick suite; --full adds the heavy stages of scripts/ci.d/full"
+}
+
+full=0
+case "$#:${1:-}" in
+0:) ;;
+1:--full) full=1 ;;
+1:-h | 1:--help)
+    usage
+    exit 0
+    ;;
+*)
+    usage >&2
+    exit 2
+    ;;
+esac
+
+stages=(scripts/ci.d/*.sh)
+if [ "$full" -eq 1 ]; then
+    stages+=(scripts/ci.d/full/*.sh)
+fi
+
+microseconds() {
+    local now="$EPOCHREALTIME"
+    echo "${now//[!0-9]/}" # whatever the locale's decimal separator
+}
+seconds_since() { # START_MICROSECONDS
+    local elapsed=$(($(microseconds) - $1))
+    printf '%d.%d' $((elapsed / 1000000)) $((elapsed % 1000000 / 100000))
+}
+
+times=()
+report_times() {
+    echo "Stage times (seconds):"
+    printf '  %s\n' "${times[@]}"
+}
+
+started="$(microseconds)"
+stage_start="$started"
 ensure_build_packages
+times+=("$(printf '%-28s %7s' "build packages" "$(seconds_since "$stage_start")")")
+
 export QT_QPA_PLATFORM=offscreen
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
-echo "== Full build and test suite"
-cmake --workflow --preset default
-
-echo "== The calculation core without Qt"
-cmake --workflow --preset calc-only
-
-# Further stages (sanitizers, fuzzers, packaging) live in ci.d, one script each, run in name order.
-for stage in scripts/ci.d/*.sh; do
+for stage in "${stages[@]}"; do
     [ -e "$stage" ] || continue
-    echo "== $(basename "$stage" .sh)"
-    bash "$stage"
+    name="${stage#scripts/ci.d/}"
+    name="${name%.sh}"
+    echo "== $name"
+    stage_start="$(microseconds)"
+    if bash "$stage"; then
+        times+=("$(printf '%-28s %7s' "$name" "$(seconds_since "$stage_start")")")
+    else
+        times+=("$(printf '%-28s %7s  FAILED' "$name" "$(seconds_since "$stage_start")")")
+        report_times
+        echo "Stage $name failed." >&2
+        exit 1
+    fi
 done
 
-echo "All test stages passed."
+times+=("$(printf '%-28s %7s' "all" "$(seconds_since "$started")")")
+report_times
+if [ "$full" -eq 1 ]; then
+    echo "All test stages passed, the heavy ones included."
+else
+    echo "All quick test stages passed; scripts/test.sh --full adds the heavy ones."
+fi

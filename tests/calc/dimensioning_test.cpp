@@ -1,5 +1,6 @@
 #include "calc/dimensioning.h"
 #include "calc/dimensioning_constants.h"
+#include "tests/calc/horn_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,19 @@ TEST_P(DesignHornExampleTest, ComputesEveryValueBitForBit) {
     EXPECT_SAME_DOUBLE(d.L, want.L);
     EXPECT_SAME_DOUBLE(d.ratioRHRE, want.ratioRHRE);
     EXPECT_SAME_DOUBLE(d.correctedL, want.correctedL);
+}
+
+// The step sequence that horn_oracle_test.cpp holds the core to gives the same values, so the
+// core is held to the right sequence.
+TEST_P(DesignHornExampleTest, TheOracleGivesTheSameValues) {
+    const HornDesign& want = GetParam().expected;
+    const oracle::ExpectedDesign steps = oracle::expectedDesign(GetParam().inputs);
+    EXPECT_EQ(steps.reason, StopReason::None);
+    ASSERT_EQ(steps.results.size(), contract::kResults.size());
+    EXPECT_SAME_DOUBLE(steps.wavelength, want.wavelength);
+    for (std::size_t i = 0; i < steps.results.size(); ++i) {
+        EXPECT_SAME_DOUBLE(steps.results[i], want.*contract::kResults[i].value) << "result " << i;
+    }
 }
 
 HornDesign computed(double wavelength, double A, double B, double RH, double RE, double L,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs a Varnoke .deb into this machine with apt-get, checks what it put where, starts the
-# installed program on the offscreen platform until its window is shown, then purges the package
-# and checks that none of its files or folders are left. Changes the system: run it as root on a
-# machine meant for it (the CI machine).
+# Installs a Varnoke .deb with dpkg into a throwaway root (a temporary folder with a package
+# database of its own), checks what it put where, starts the installed program on the offscreen
+# platform until its window is shown, then purges the package and checks that none of its files
+# or folders are left. The system's own packages, an installed varnoke among them, are never
+# touched, and no root is needed.
 #   check_deb_install.sh DEB APP_ID ICON_SIZE...
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -10,83 +11,89 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 deb="$(realpath "$1")" app_id="$2"
 shift 2
 sizes=("$@")
+require_tool dpkg dpkg
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt_install() {
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
-        -o DPkg::Lock::Timeout=300 "$@"
-}
-installed() { dpkg-query -W -f='${Status}' varnoke 2>/dev/null | grep -q "install ok installed"; }
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+admin="$root/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers" "$root/var/log"
+touch "$admin/available"
 
-if dpkg-query -W varnoke >/dev/null 2>&1; then
-    echo "Removing the varnoke package left from an earlier run"
-    "${sudo[@]}" dpkg --purge varnoke
-fi
-
-# The folders the package would create: those that do not exist yet must be gone again after
-# the purge; those that do belong to other packages and stay.
-mapfile -t package_dirs < <(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ {print $6}' |
-    sed 's|^\./|/|; s|/$||' | grep -v '^$')
-new_dirs=()
-for dir in "${package_dirs[@]}"; do
-    [ -d "$dir" ] || new_dirs+=("$dir")
+# The database knows only the packages the .deb depends on, as this system has them, so that
+# dpkg checks the dependencies against what is installed here and nothing else.
+mapfile -t depended < <(dpkg-deb --field "$deb" Depends | sed 's/([^)]*)//g; s/[|,]/\n/g' |
+    tr -d ' ' | grep -v '^$' | sort -u)
+awk -v RS= -v ORS='\n\n' -v names="${depended[*]}" '
+    BEGIN { n = split(names, list, " "); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
+    { match($0, /^Package: [^\n]+/); if (substr($0, 10, RLENGTH - 9) in wanted) print }' \
+    /var/lib/dpkg/status >"$admin/status"
+for package in "${depended[@]}"; do
+    name="$(dpkg-query -W -f='${binary:Package}' "$package" 2>/dev/null)" && touch "$admin/info/$name.list"
 done
 
-echo "== Installing $deb"
-# apt-get pulls in the libraries it depends on; refresh the lists only when they are too old.
-if ! apt_install "$deb"; then
-    "${sudo[@]}" apt-get update -qq
-    apt_install "$deb" || { fail "apt-get could not install $deb"; finish; }
-fi
-installed || { fail "dpkg does not list varnoke as installed"; finish; }
-expect_equal "installed version" "$(dpkg-query -W -f='${Version}' varnoke)" "$(dpkg-deb -f "$deb" Version)"
+throwaway_dpkg() {
+    local options=(--root="$root" --log="$root/var/log/dpkg.log")
+    [ "$(id -u)" -eq 0 ] || options+=(--force-not-root)
+    # dpkg wants ldconfig and start-stop-daemon on the PATH, which a user's PATH may lack.
+    PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg "${options[@]}" "$@"
+}
+in_root() { dpkg-query --admindir="$admin" "$@"; }
+system_varnoke() { dpkg-query -W -f='${Status} ${Version}\n' varnoke 2>/dev/null || echo "not installed"; }
 
-mapfile -t package_files < <(dpkg -L varnoke | while IFS= read -r path; do
-    [ -d "$path" ] || echo "$path"
+system_before="$(system_varnoke)"
+
+echo "== Installing $deb into the throwaway root $root"
+throwaway_dpkg --install "$deb" || { fail "dpkg could not install $deb"; finish; }
+expect_equal "package status" "$(in_root -W -f='${Status}' varnoke)" "install ok installed"
+expect_equal "installed version" "$(in_root -W -f='${Version}' varnoke)" "$(dpkg-deb -f "$deb" Version)"
+
+mapfile -t package_files < <(in_root -L varnoke | while IFS= read -r path; do
+    [ -d "$root$path" ] || echo "$path"
 done | LC_ALL=C sort)
 expect_equal "files dpkg lists" "$(printf '%s\n' "${package_files[@]}")" \
     "$(expected_files /usr "$app_id" "${sizes[@]}")"
 for path in "${package_files[@]}"; do
-    [ -f "$path" ] || fail "$path is listed but not installed"
+    [ -f "$root$path" ] || fail "$path is listed but not installed"
 done
 
-expect_equal "varnoke found on PATH at" "$(PATH=/usr/local/bin:/usr/bin:/bin command -v varnoke)" /usr/bin/varnoke
-desktop="/usr/share/applications/$app_id.desktop"
+program="$root/usr/bin/varnoke"
+[ -x "$program" ] || fail "/usr/bin/varnoke is not an executable"
+desktop="$root/usr/share/applications/$app_id.desktop"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$desktop" || fail "the installed desktop entry does not validate"
 fi
+expect_equal "program the desktop entry starts" "$(desktop_value "$desktop" Exec | cut -d' ' -f1)" varnoke
 if command -v appstreamcli >/dev/null 2>&1; then
-    appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml" ||
+    appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
         fail "the installed metainfo does not validate"
 fi
 for size in "${sizes[@]}"; do
-    icon="/usr/share/icons/hicolor/${size}x${size}/apps/$(desktop_value "$desktop" Icon).png"
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$(desktop_value "$desktop" Icon).png"
     [ -f "$icon" ] || fail "the desktop entry's icon is not installed at ${size}x${size}"
 done
 
-echo "== Starting /usr/bin/varnoke until its window is shown"
-errors="$(mktemp)"
-trap 'rm -f "$errors"' EXIT
+echo "== Starting the installed varnoke until its window is shown"
+errors="$root/varnoke.stderr"
 # A clean environment, as a desktop session would start it; the program reports the first
 # exposure of its window on stderr and quits when asked to.
 env -i HOME="${HOME:-/root}" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$(mktemp -d)" QT_QPA_PLATFORM=offscreen VARNOKE_QUIT_WHEN_SHOWN=1 \
-    timeout --kill-after=5 60 /usr/bin/varnoke 2>"$errors"
+    XDG_RUNTIME_DIR="$(mktemp -d -p "$root")" QT_QPA_PLATFORM=offscreen VARNOKE_QUIT_WHEN_SHOWN=1 \
+    timeout --kill-after=5 60 "$program" 2>"$errors"
 status=$?
 expect_equal "exit status of the installed program" "$status" 0
 grep -qx 'varnoke: window shown' "$errors" || fail "the installed program did not show its window"
 sed 's/^/    /' "$errors"
+rm -rf "$errors" "$root"/tmp.*
 
-echo "== Purging the package"
-"${sudo[@]}" dpkg --purge varnoke || fail "dpkg --purge failed"
-installed && fail "varnoke is still installed"
-dpkg-query -W varnoke >/dev/null 2>&1 && fail "dpkg still knows the varnoke package"
-for path in "${package_files[@]}"; do
-    [ -e "$path" ] && fail "$path is left after the purge"
-done
-for dir in "${new_dirs[@]}"; do
-    [ -d "$dir" ] && fail "the folder $dir is left after the purge"
-done
+echo "== Purging the package from the throwaway root"
+throwaway_dpkg --purge varnoke || fail "dpkg --purge failed"
+in_root -W varnoke >/dev/null 2>&1 && fail "the database still knows the varnoke package"
+left="$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)"
+[ -z "$left" ] || fail "left after the purge: ${left//$root/}"
+
+expect_equal "the system's varnoke package" "$(system_varnoke)" "$system_before"
+if [[ "$system_before" == "install ok installed"* ]]; then
+    dpkg --verify varnoke || fail "the files of the system's varnoke package changed"
+fi
 
 finish

@@ -20,7 +20,7 @@ finish() {
 }
 
 # require_tool COMMAND DEBIAN-PACKAGE: skips the check when COMMAND is missing, unless
-# VARNOKE_REQUIRE_PACKAGING_TOOLS=1 (set by the packaging stage, which installs them) makes
+# VARNOKE_REQUIRE_PACKAGING_TOOLS=1 (set by the test stages, which install them) makes
 # a missing tool a failure.
 require_tool() {
     command -v "$1" >/dev/null 2>&1 && return 0
@@ -28,7 +28,7 @@ require_tool() {
         echo "FAIL: $1 is not installed (Debian package $2)" >&2
         exit 1
     fi
-    echo "SKIPPED: $1 is not installed (Debian package $2); scripts/ci.d/30-package.sh installs it and runs this check" >&2
+    echo "SKIPPED: $1 is not installed (Debian package $2); scripts/test.sh installs it and runs this check" >&2
     exit "$SKIPPED"
 }
 

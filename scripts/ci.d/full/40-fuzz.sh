@@ -8,7 +8,7 @@
 #                          later run goes on from there (default: a temporary one, thrown away)
 #   VARNOKE_FUZZ_TARGETS   the targets to run, separated by blanks (default: all)
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_clang_packages

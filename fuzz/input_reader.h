@@ -1,0 +1,58 @@
+#pragma once
+
+// Takes a fuzz input apart into a choice and texts without libFuzzer's headers, so that the
+// targets also build with g++ for the corpus replay. The layout is the one libFuzzer's own
+// provider reads, which keeps the committed seeds meaningful: a choice comes from the last
+// byte, a text runs from the front up to a backslash followed by any other byte ("\\" stands
+// for one backslash).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace varnoke::fuzz {
+
+class InputReader {
+public:
+    InputReader(const std::uint8_t* data, std::size_t size)
+        : m_data(data)
+        , m_size(size) {}
+
+    // A number from 0 to `last` (at most 255), taken from the last byte; 0 when none is left.
+    int choiceUpTo(int last) {
+        if (m_size == 0) {
+            return 0;
+        }
+        --m_size;
+        return m_data[m_size] % (last + 1);
+    }
+
+    // The next text, of at most `longest` characters.
+    std::string text(std::size_t longest) {
+        std::string out;
+        while (out.size() < longest && m_size != 0) {
+            char next = take();
+            if (next == '\\' && m_size != 0) {
+                next = take();
+                if (next != '\\') {
+                    break;
+                }
+            }
+            out.push_back(next);
+        }
+        return out;
+    }
+
+private:
+    char take() {
+        const auto byte = static_cast<char>(*m_data);
+        ++m_data;
+        --m_size;
+        return byte;
+    }
+
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+};
+
+} // namespace varnoke::fuzz
