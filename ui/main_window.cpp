@@ -6,6 +6,7 @@
 #include "ui/credit_link.h"
 #include "ui/frame_box.h"
 #include "ui/link_label.h"
+#include "ui/locale_conventions.h"
 #include "ui/picture_box.h"
 #include "ui/settings.h"
 
@@ -239,8 +240,7 @@ QFont layoutFont() {
 }
 
 NumberConventions systemConventions() {
-    const QLocale locale = QLocale::system();
-    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+    return numberConventions(QLocale::system());
 }
 
 } // namespace
