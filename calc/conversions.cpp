@@ -4,6 +4,7 @@
 #include <fast_float/fast_float.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace varnoke {
 namespace {
@@ -232,75 +234,301 @@ std::string withoutBlanks(std::string_view text) {
     return result;
 }
 
-std::string_view trimBlanksAndTabs(std::string_view text) {
-    while (!text.empty() && isBlankOrTab(text.front())) {
+// One well-formed UTF-8 sequence: the code point it encodes and how many bytes it takes.
+struct DecodedCodePoint {
+    char32_t value;
+    std::size_t length;
+};
+
+bool isContinuationByte(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The code point at the start of a text, when a well-formed multi-byte sequence stands there.
+// Overlong forms, surrogates and values past U+10FFFF are not well formed: "\xC0\xB0" is no
+// digit zero.
+std::optional<DecodedCodePoint> decodeMultiByte(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < length) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!isContinuationByte(byte)) {
+            return std::nullopt;
+        }
+        value = value << 6 | (byte & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return DecodedCodePoint{value, length};
+}
+
+// The locale's digit zero as a code point, when it is one other than ASCII "0".
+std::optional<char32_t> nativeZero(const NumberConventions& conventions) {
+    const std::optional<DecodedCodePoint> zero = decodeMultiByte(conventions.zeroDigit);
+    if (!zero || zero->length != conventions.zeroDigit.size()) {
+        return std::nullopt;
+    }
+    return zero->value;
+}
+
+constexpr char32_t kFullWidthZero = U'\uFF10';
+constexpr char32_t kIdeographicSpace = U'\u3000';
+constexpr char32_t kIdeographicFullStop = U'\u3002';
+
+// The ASCII character a typed code point stands for, or nothing when it stands for itself.
+// Full-width forms come from East Asian input methods; the native digits are the ten that
+// follow the locale's zero in Unicode.
+class AsciiFolding {
+public:
+    explicit AsciiFolding(const NumberConventions& conventions)
+        : m_nativeZero(nativeZero(conventions))
+        , m_fullStopIsDecimalPoint(conventions.decimalSeparator == ".") {}
+
+    std::optional<char> asciiFor(char32_t codePoint) const {
+        if (codePoint >= kFullWidthZero && codePoint < kFullWidthZero + 10) {
+            return static_cast<char>('0' + (codePoint - kFullWidthZero));
+        }
+        if (m_nativeZero && codePoint >= *m_nativeZero && codePoint < *m_nativeZero + 10) {
+            return static_cast<char>('0' + (codePoint - *m_nativeZero));
+        }
+        switch (codePoint) {
+        case U'\uFF0B':
+            return '+';
+        case U'\uFF0D':
+            return '-';
+        case U'\uFF0E':
+            return '.';
+        case U'\uFF0C':
+            return ',';
+        case U'\uFF25':
+            return 'E';
+        case U'\uFF45':
+            return 'e';
+        case kIdeographicSpace:
+            return ' ';
+        case kIdeographicFullStop:
+            if (m_fullStopIsDecimalPoint) {
+                return '.';
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::optional<char32_t> m_nativeZero;
+    bool m_fullStopIsDecimalPoint;
+};
+
+// The text with every alternative spelling of an ASCII character replaced by that character.
+// Everything else, the locale's own separators and malformed bytes included, is kept as it is.
+std::string foldedToAscii(std::string_view text, const NumberConventions& conventions) {
+    const AsciiFolding folding(conventions);
+    std::string folded;
+    folded.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::optional<DecodedCodePoint> codePoint = decodeMultiByte(text.substr(pos));
+        if (!codePoint) {
+            folded.push_back(text[pos]);
+            ++pos;
+            continue;
+        }
+        if (const std::optional<char> ascii = folding.asciiFor(codePoint->value)) {
+            folded.push_back(*ascii);
+        } else {
+            folded.append(text.substr(pos, codePoint->length));
+        }
+        pos += codePoint->length;
+    }
+    return folded;
+}
+
+bool isBlankOrLineBreak(char c) {
+    return isBlankOrTab(c) || c == '\r' || c == '\n';
+}
+
+std::string_view trimBlanksAndLineBreaks(std::string_view text) {
+    while (!text.empty() && isBlankOrLineBreak(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && isBlankOrTab(text.back())) {
+    while (!text.empty() && isBlankOrLineBreak(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
-    return !prefix.empty() && text.substr(pos, prefix.size()) == prefix;
+bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
-// The integer part of a locale-written number: digits, with a group separator allowed only
-// between a digit and a group of exactly three digits. Returns the digits with the separators
-// dropped, and advances pos past what it read.
-std::string readGroupedInteger(std::string_view text, std::size_t& pos,
-                               std::string_view groupSeparator, bool& ok) {
-    std::string digits;
-    ok = true;
-    while (pos < text.size()) {
-        if (isDigit(text[pos])) {
-            digits.push_back(text[pos]);
-            ++pos;
-            continue;
+bool isSpaceLike(std::string_view separator) {
+    return separator == " " || separator == "\u00A0" || separator == "\u202F";
+}
+
+// The separators a locale's user may type: the locale's own, ASCII "." for a decimal separator
+// few keyboards have, and any of the spaces people cannot tell apart for a space-like group
+// separator.
+struct Separators {
+    std::vector<std::string_view> decimal;
+    std::vector<std::string_view> group;
+};
+
+Separators typableSeparators(const NumberConventions& conventions) {
+    Separators separators;
+    separators.decimal.push_back(conventions.decimalSeparator);
+    if (!isAscii(conventions.decimalSeparator) && conventions.groupSeparator != ".") {
+        separators.decimal.push_back(".");
+    }
+    if (isSpaceLike(conventions.groupSeparator)) {
+        separators.group = {" ", "\u00A0", "\u202F"};
+    } else {
+        separators.group.push_back(conventions.groupSeparator);
+    }
+    return separators;
+}
+
+// The length of the first of the spellings that the text continues with at pos, 0 for none.
+std::size_t matchedLength(std::string_view text, std::size_t pos,
+                          const std::vector<std::string_view>& spellings) {
+    for (std::string_view spelling : spellings) {
+        if (!spelling.empty() && text.substr(pos, spelling.size()) == spelling) {
+            return spelling.size();
         }
-        if (!digits.empty() && startsWith(text, pos, groupSeparator)) {
-            const std::size_t groupStart = pos + groupSeparator.size();
-            if (countDigits(text, groupStart) != 3) {
-                ok = false;
-                return digits;
+    }
+    return 0;
+}
+
+// The sizes of the digit groups of an integer, taken in from left to right. Two groupings are
+// valid: groups of three after the first, however long the first is, and the locale's own,
+// where the last group has the primary size, the groups before it the secondary size and the
+// first at most the secondary size ("12,34,567" in Indian English).
+class GroupShape {
+public:
+    GroupShape(int primarySize, int secondarySize)
+        : m_primary(static_cast<std::size_t>(std::max(primarySize, 0)))
+        , m_secondary(static_cast<std::size_t>(std::max(secondarySize, 0))) {}
+
+    void add(std::size_t size) {
+        if (m_count == 0) {
+            m_first = size;
+        } else {
+            m_allThrees = m_allThrees && size == 3;
+            if (m_count >= 2) {
+                m_middlesSecondary = m_middlesSecondary && m_last == m_secondary;
             }
-            pos = groupStart;
-            continue;
         }
-        break;
+        m_last = size;
+        ++m_count;
+    }
+
+    bool valid() const {
+        if (m_count <= 1) {
+            return true;
+        }
+        const bool localeGrouping = m_primary > 0 && m_secondary > 0 && m_last == m_primary &&
+                                    m_first <= m_secondary && m_middlesSecondary;
+        return m_allThrees || localeGrouping;
+    }
+
+private:
+    std::size_t m_primary;
+    std::size_t m_secondary;
+    std::size_t m_count = 0;
+    std::size_t m_first = 0;
+    std::size_t m_last = 0;
+    bool m_allThrees = true;
+    bool m_middlesSecondary = true;
+};
+
+// The integer part of a locale-written number: runs of digits with one group separator between
+// two runs. Returns the digits with the separators dropped, or nothing when a separator is not
+// followed by a digit or the groups do not have a valid shape; advances pos past what it read.
+std::optional<std::string> readGroupedInteger(std::string_view text, std::size_t& pos,
+                                              const Separators& separators,
+                                              const NumberConventions& conventions) {
+    std::string digits;
+    GroupShape shape(conventions.primaryGroupSize, conventions.secondaryGroupSize);
+    std::size_t run = countDigits(text, pos);
+    while (run > 0) {
+        digits.append(text.substr(pos, run));
+        shape.add(run);
+        pos += run;
+        const std::size_t separator = matchedLength(text, pos, separators.group);
+        if (separator == 0) {
+            break;
+        }
+        pos += separator;
+        run = countDigits(text, pos);
+        if (run == 0) {
+            return std::nullopt;
+        }
+    }
+    if (!shape.valid()) {
+        return std::nullopt;
     }
     return digits;
 }
 
-// The number a whole text stands for, rewritten with a period as its only separator, or
-// nothing when the text is not one number in the given conventions.
-std::optional<std::string> normalizedNumber(std::string_view text,
+// The number a whole text stands for, rewritten with ASCII digits and a period as its only
+// separator, or nothing when the text is not one number in the given conventions.
+std::optional<std::string> normalizedNumber(std::string_view typed,
                                             const NumberConventions& conventions) {
-    text = trimBlanksAndTabs(text);
+    const std::string folded = foldedToAscii(typed, conventions);
+    const std::string_view text = trimBlanksAndLineBreaks(folded);
+    const Separators separators = typableSeparators(conventions);
     std::string normal;
     std::size_t pos = 0;
     if (pos < text.size() && isSign(text[pos])) {
         normal.push_back(text[pos]);
         ++pos;
     }
-    bool groupsOk = true;
-    const std::string integerDigits =
-        readGroupedInteger(text, pos, conventions.groupSeparator, groupsOk);
-    if (!groupsOk) {
+    const std::optional<std::string> integerDigits =
+        readGroupedInteger(text, pos, separators, conventions);
+    if (!integerDigits) {
         return std::nullopt;
     }
-    normal.append(integerDigits);
+    normal.append(*integerDigits);
 
     std::size_t fractionLength = 0;
-    if (startsWith(text, pos, conventions.decimalSeparator)) {
-        pos += conventions.decimalSeparator.size();
+    if (const std::size_t decimal = matchedLength(text, pos, separators.decimal)) {
+        pos += decimal;
         fractionLength = countDigits(text, pos);
         normal.push_back('.');
         normal.append(text.substr(pos, fractionLength));
         pos += fractionLength;
     }
-    if (integerDigits.empty() && fractionLength == 0) {
+    if (integerDigits->empty() && fractionLength == 0) {
         return std::nullopt;
     }
 

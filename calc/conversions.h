@@ -25,9 +25,13 @@ struct NumberConventions {
 // No digit gives 0; a magnitude beyond the double range gives a signed infinity.
 double parseLeadingNumber(std::string_view text);
 
-// Whether the whole text, blanks and tabs around it aside, is one finite number written in the
-// given conventions: sign, digits, group separators before groups of three integer digits,
-// decimal separator, exponent.
+// Whether the whole text, blanks, tabs and line breaks around it aside, is one finite number
+// written in the given conventions: sign, digits, group separators, decimal separator, exponent.
+// Also read as typed: full-width digits, signs, "．", "，" and "Ｅ"/"ｅ" as their ASCII forms, the
+// ideographic space as a blank, "。" as the decimal point where that is "."; the locale's native
+// digits beside ASCII ones; ASCII "." where the decimal separator is not ASCII; any of space,
+// U+00A0 and U+202F where the locale groups with one of them. Group separators stand before
+// groups of three, or in the locale's own group sizes ("12,34,567" with 3 and 2).
 bool isNumericText(std::string_view text, const NumberConventions& conventions = {});
 
 // The number a numeric text stands for under the given conventions, or nothing when

@@ -1,24 +1,23 @@
 // The whole Calculate command on four fuzzed field texts, through a recording view, under a
-// convention chosen by the last byte. Each text is cut off by a backslash and any other byte
-// ("\\" stands for one backslash), so seeds read like "22.86\;10.16\;10\;100\;0"
-// (see input_reader.h).
+// sample convention chosen by the last byte ('0' for the first, '1' for the second, ...). Each
+// text is cut off by a backslash and any other byte ("\\" stands for one backslash), so seeds
+// read like "22.86\;10.16\;10\;100\;0" (see input_reader.h).
 #include "calc/calculate_command.h"
 #include "fuzz_check.h"
 #include "input_reader.h"
 #include "tests/calc/command_contract.h"
 #include "tests/calc/recording_view.h"
+#include "tests/calc/sample_conventions.h"
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace {
 
 using varnoke::NumberConventions;
 
-const NumberConventions& conventions(int choice) {
-    static const NumberConventions kChoices[] = {{".", ","}, {",", "."}, {",", "\u202F"}};
-    return kChoices[choice];
-}
+constexpr std::size_t kConventionCount = std::tuple_size_v<decltype(varnoke::samples::kAll)>;
 
 // The longest text the fuzzer builds; the fake-view tests cover the megabyte ones.
 constexpr std::size_t kLongestText = 1024;
@@ -27,7 +26,8 @@ constexpr std::size_t kLongestText = 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     varnoke::fuzz::InputReader input(data, size);
-    const NumberConventions& used = conventions(input.choiceUpTo(2));
+    const NumberConventions& used =
+        varnoke::samples::kAll[input.digitChoice(kConventionCount)].conventions;
 
     varnoke::RecordingView view;
     std::string a = input.text(kLongestText);

@@ -1,9 +1,11 @@
-// formatNumber for any finite double under the period-decimal and the comma-decimal convention:
+// formatNumber for any finite double under every sample convention (period, comma and Arabic
+// decimal separators; grouping and native digits play no part in what is written):
 // the text reads back as the value to fifteen significant digits, holds the correctly rounded
 // fifteen digits (printf decides), and formats to itself once read.
 #include "calc/conversions.h"
 #include "fuzz_check.h"
 #include "tests/calc/number_oracles.h"
+#include "tests/calc/sample_conventions.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -67,10 +70,13 @@ void check(double value, const NumberConventions& conventions,
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const NumberConventions kPeriodDecimal{".", ","};
-    static const NumberConventions kCommaDecimal{",", "."};
-    static const varnoke::oracle::LocaleNumberReader kPeriodReader(".", ",");
-    static const varnoke::oracle::LocaleNumberReader kCommaReader(",", ".");
+    static const std::vector<varnoke::oracle::LocaleNumberReader> readers = [] {
+        std::vector<varnoke::oracle::LocaleNumberReader> all;
+        for (const varnoke::samples::NamedConventions& named : varnoke::samples::kAll) {
+            all.emplace_back(named.conventions);
+        }
+        return all;
+    }();
 
     // Every eight bytes are one double, so that one input can hold neighbours of a value; a few
     // are enough, and more would only slow the search.
@@ -82,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!std::isfinite(value)) {
             continue; // never shown: the calculation stops before a result leaves the range
         }
-        check(value, kPeriodDecimal, kPeriodReader);
-        check(value, kCommaDecimal, kCommaReader);
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            check(value, varnoke::samples::kAll[i].conventions, readers[i]);
+        }
     }
     return 0;
 }

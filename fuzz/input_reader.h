@@ -27,6 +27,16 @@ public:
         return m_data[m_size] % (last + 1);
     }
 
+    // A number below `count`, from the last byte read as a digit: '0' gives 0, '1' gives 1 and
+    // so on, wrapping around, so that seeds can name their choice in plain text.
+    std::size_t digitChoice(std::size_t count) {
+        if (m_size == 0) {
+            return 0;
+        }
+        --m_size;
+        return static_cast<std::uint8_t>(m_data[m_size] - '0') % count;
+    }
+
     // The next text, of at most `longest` characters.
     std::string text(std::size_t longest) {
         std::string out;

@@ -1,9 +1,11 @@
-// isNumericText and readNumericText under a period-decimal, a comma-decimal and a
-// narrow-space-grouping convention, chosen by the first byte modulo 3 (in a seed: '0', '1' or
-// '2'); the rest is the text.
+// isNumericText and readNumericText under one of the sample conventions (period decimal, comma
+// decimal, narrow-space grouping, Indian grouping, Arabic and Persian digits, ...), chosen by
+// the first byte ('0' for the first, '1' for the second, ..., counted round for other bytes);
+// the rest is the text.
 #include "calc/conversions.h"
 #include "fuzz_check.h"
 #include "tests/calc/number_oracles.h"
+#include "tests/calc/sample_conventions.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,23 +14,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 using varnoke::NumberConventions;
 
 struct Convention {
-    NumberConventions separators;
+    const NumberConventions& separators;
     varnoke::oracle::LocaleNumberReader reader;
 };
 
-Convention& convention(std::uint8_t selector) {
-    static Convention conventions[] = {
-        {{".", ","}, {".", ","}},
-        {{",", "."}, {",", "."}},
-        {{",", "\u202F"}, {",", "\u202F"}},
-    };
-    return conventions[selector % 3];
+constexpr std::size_t kConventionCount = std::tuple_size_v<decltype(varnoke::samples::kAll)>;
+
+const Convention& convention(std::size_t choice) {
+    static const std::vector<Convention> conventions = [] {
+        std::vector<Convention> all;
+        for (const varnoke::samples::NamedConventions& named : varnoke::samples::kAll) {
+            all.push_back(
+                {named.conventions, varnoke::oracle::LocaleNumberReader(named.conventions)});
+        }
+        return all;
+    }();
+    return conventions[choice];
 }
 
 // The regular expression recurses once per byte; longer texts get the other checks only.
@@ -45,14 +54,27 @@ std::string shown(std::optional<double> value) {
     return value ? varnoke::fuzz::shown(*value) : "not numeric";
 }
 
-// Swapping periods and commas turns a period-decimal text into the comma-decimal one that
-// means the same.
+// Swapping periods and commas, full-width ones too, turns a period-decimal text into the
+// comma-decimal one that means the same. "。" has no counterpart: it is a decimal point only
+// where the period is.
 std::string withPeriodsAndCommasSwapped(std::string_view text) {
-    std::string swapped(text);
-    for (char& c : swapped) {
-        c = c == '.' ? ',' : c == ',' ? '.' : c;
+    std::string swapped;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '.' || text[i] == ',') {
+            swapped.push_back(text[i] == '.' ? ',' : '.');
+        } else if (text.substr(i, 3) == "\uFF0E" || text.substr(i, 3) == "\uFF0C") {
+            swapped.append(text.substr(i, 3) == "\uFF0E" ? "\uFF0C" : "\uFF0E");
+            i += 2;
+        } else {
+            swapped.push_back(text[i]);
+        }
     }
     return swapped;
+}
+
+bool isPlainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
 }
 
 } // namespace
@@ -61,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const std::uint8_t selector = data[0];
-    const Convention& used = convention(selector);
+    const std::size_t choice = static_cast<std::uint8_t>(data[0] - '0') % kConventionCount;
+    const Convention& used = convention(choice);
     const NumberConventions& separators = used.separators;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string quoted = "\"" + varnoke::fuzz::escaped(text) + "\" with decimal \"" +
@@ -78,14 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    quoted + " read as " + shown(value) + ", expected " + shown(expected));
     }
 
-    if (selector % 3 < 2) {
+    if (choice < 2 && text.find("\u3002") == std::string_view::npos) {
         const std::optional<double> swapped = varnoke::readNumericText(
-            withPeriodsAndCommasSwapped(text), convention(selector % 3 == 0 ? 1 : 0).separators);
+            withPeriodsAndCommasSwapped(text), convention(choice == 0 ? 1 : 0).separators);
         FUZZ_CHECK(sameReading(value, swapped), quoted + " changed meaning with the other locale");
     }
 
-    // Where there is nothing to group, the strict reading is the lenient one.
-    if (value && selector % 3 == 0 && text.find(',') == std::string_view::npos) {
+    // Where there is nothing to group and nothing but ASCII, the strict reading is the lenient
+    // one (which stops at a carriage return but not at a line feed).
+    if (value && choice == 0 && text.find(',') == std::string_view::npos && isPlainAscii(text)) {
         const double lenient = varnoke::parseLeadingNumber(text);
         FUZZ_CHECK(std::bit_cast<std::uint64_t>(lenient) == std::bit_cast<std::uint64_t>(*value),
                    quoted + " read leniently as " + varnoke::fuzz::shown(lenient));

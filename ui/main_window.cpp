@@ -8,6 +8,7 @@
 #include "ui/credit_link.h"
 #include "ui/frame_box.h"
 #include "ui/link_label.h"
+#include "ui/locale_conventions.h"
 #include "ui/picture_box.h"
 #include "ui/settings.h"
 #include "ui/window_placement.h"
@@ -173,8 +174,7 @@ QString unitText(const QString& caption) {
 }
 
 NumberConventions systemConventions() {
-    const QLocale locale = QLocale::system();
-    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+    return numberConventions(QLocale::system());
 }
 
 } // namespace

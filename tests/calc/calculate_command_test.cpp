@@ -1,11 +1,13 @@
 #include "calc/calculate_command.h"
 #include "tests/calc/recording_view.h"
+#include "tests/calc/sample_conventions.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -252,6 +254,50 @@ TEST(RunCalculationTest, ComputesWithTheNumberTheCheckRead) {
         EXPECT_EQ(commaDecimal.fields[static_cast<FieldId>(id)], expected) << "Text" << id;
     }
 }
+
+struct TypedExample {
+    const char* name;
+    NumberConventions conventions;
+    std::array<const char*, 4> inputs; // a, b, freq, gain
+};
+
+void PrintTo(const TypedExample& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TypedWorkedExampleTest : public testing::TestWithParam<TypedExample> {};
+
+TEST_P(TypedWorkedExampleTest, GivesTheWorkedResultsInASCIIDigits) {
+    const TypedExample& c = GetParam();
+    RecordingView view;
+    view.setInputs(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3]);
+    runCalculation(view, c.conventions);
+
+    std::vector<std::string> expected;
+    for (const std::string& write : kWorkedExampleWrites) {
+        const std::size_t point = write.find('.');
+        expected.push_back(point == std::string::npos
+                               ? write
+                               : write.substr(0, point) + c.conventions.decimalSeparator +
+                                     write.substr(point + 1));
+    }
+    EXPECT_EQ(writesOf(view), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedWorkedExampleTest,
+    testing::Values(
+        TypedExample{"FullWidth", {}, {"２２．８６", "１０．１６", "１０", "１００"}},
+        TypedExample{"IdeographicFullStop", {}, {"22。86", "１０。１６", "1e1", "１Ｅ２"}},
+        TypedExample{"PastedLines", {}, {"22.86\n", "10.16\r\n", "\u300010\u3000", "100\r"}},
+        TypedExample{"ArabicDigits", samples::kArabicDigits, {"٢٢٫٨٦", "١٠.١٦", "١٠", "١٠٠"}},
+        TypedExample{"PersianDigits", samples::kPersianDigits, {"۲۲٫۸۶", "۱۰.۱۶", "1۰", "۱۰۰"}},
+        TypedExample{"BengaliDigits", samples::kBengaliDigits, {"২২.৮৬", "১০.১৬", "১০", "১০০"}},
+        TypedExample{
+            "IndianGroups", samples::kIndianGrouping, {"22.86", "10.16", "10", "0,00,100"}},
+        TypedExample{
+            "FrenchSpaces", samples::kNarrowSpaceGrouping, {"22,86", "10,16", "10", "0 000 100"}}),
+    [](const testing::TestParamInfo<TypedExample>& info) { return info.param.name; });
 
 TEST(RunCalculationTest, AMegabyteTextIsWarnedAboutQuickly) {
     RecordingView view;

@@ -3,6 +3,7 @@
 // says. The generators are seeded, so a failure repeats.
 #include "calc/conversions.h"
 #include "tests/calc/number_oracles.h"
+#include "tests/calc/sample_conventions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,9 @@
 namespace varnoke {
 namespace {
 
-struct Convention {
-    const char* name;
-    NumberConventions separators;
-};
+using samples::NamedConventions;
 
-const Convention kPeriodDecimal{"PeriodDecimal", {".", ","}};
-const Convention kCommaDecimal{"CommaDecimal", {",", "."}};
-const Convention kNarrowSpaceGrouping{"NarrowSpaceGrouping", {",", "\u202F"}};
-
-void PrintTo(const Convention& c, std::ostream* out) {
-    *out << c.name;
-}
-
-std::string conventionName(const testing::TestParamInfo<Convention>& info) {
+std::string conventionName(const testing::TestParamInfo<NamedConventions>& info) {
     return info.param.name;
 }
 
@@ -70,10 +60,10 @@ std::string fifteenDigits(double value) {
     return text;
 }
 
-class FormatRoundTripTest : public testing::TestWithParam<Convention> {};
+class FormatRoundTripTest : public testing::TestWithParam<NamedConventions> {};
 
 TEST_P(FormatRoundTripTest, EveryWrittenResultReadsBackAsTheValue) {
-    const NumberConventions& conventions = GetParam().separators;
+    const NumberConventions& conventions = GetParam().conventions;
     std::mt19937_64 random(20240611);
     std::vector<std::string> failures;
     for (int i = 0; i < 100'000 && failures.size() < 5; ++i) {
@@ -103,8 +93,8 @@ TEST_P(FormatRoundTripTest, EveryWrittenResultReadsBackAsTheValue) {
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Conventions, FormatRoundTripTest,
-                         testing::Values(kPeriodDecimal, kCommaDecimal), conventionName);
+INSTANTIATE_TEST_SUITE_P(Conventions, FormatRoundTripTest, testing::ValuesIn(samples::kAll),
+                         conventionName);
 
 // A randomly written number: what the user types in a locale's conventions, and the plain
 // decimal it stands for.
@@ -119,12 +109,91 @@ struct TypedNumber {
     std::string firstGroup; // the integer digits before the first group separator
 };
 
+// How a number is typed: with ASCII characters and the locale's own separators only, or also
+// with the other forms people type, each character chosen on its own.
+enum class Dress { Ascii, AsTyped };
+
+// Every way of typing each part of a number that the conventions admit.
+struct Spellings {
+    std::vector<std::string> signs[2]; // "+", "-"
+    std::vector<std::string> decimal;
+    std::vector<std::string> group;
+    std::vector<std::string> exponent;
+    std::vector<std::string> padding;
+    std::vector<char32_t> zeros; // the digit zeros whose nine successors are digits too
+};
+
+Spellings spellingsOf(const NumberConventions& conventions, Dress dress) {
+    Spellings s;
+    s.signs[0] = {"+"};
+    s.signs[1] = {"-"};
+    s.decimal = {conventions.decimalSeparator};
+    s.group = {conventions.groupSeparator};
+    s.exponent = {"e", "E"};
+    s.padding = {"", "", " ", "\t", "  \t"};
+    s.zeros = {U'0'};
+    if (dress == Dress::Ascii) {
+        return s;
+    }
+    s.signs[0].push_back("\uFF0B");
+    s.signs[1].push_back("\uFF0D");
+    s.exponent.insert(s.exponent.end(), {"\uFF25", "\uFF45"});
+    s.padding.insert(s.padding.end(), {"\n", "\r\n", "\r", "\u3000", " \u3000\t"});
+    s.zeros.push_back(U'\uFF10');
+    const std::optional<std::u32string> zero = oracle::decodedUtf8(conventions.zeroDigit);
+    if (zero && zero->size() == 1 && (*zero)[0] != U'0') {
+        s.zeros.push_back((*zero)[0]);
+    }
+    // The full-width period and comma mean whatever the ASCII ones mean in the locale.
+    for (std::vector<std::string>* separators : {&s.decimal, &s.group}) {
+        if (separators->front() == ".") {
+            separators->push_back("\uFF0E");
+        } else if (separators->front() == ",") {
+            separators->push_back("\uFF0C");
+        }
+    }
+    if (conventions.decimalSeparator == ".") {
+        s.decimal.push_back("\u3002");
+    }
+    if (static_cast<unsigned char>(conventions.decimalSeparator[0]) >= 0x80) {
+        s.decimal.insert(s.decimal.end(), {".", "\uFF0E"});
+    }
+    if (conventions.groupSeparator == "\u202F" || conventions.groupSeparator == "\u00A0") {
+        s.group = {" ", "\u00A0", "\u202F"};
+    }
+    return s;
+}
+
+// Whether integer groups of these sizes (the first group, then the others from the right) are
+// a valid grouping: threes after the first, or the locale's primary size last, its secondary
+// size before that and at most the secondary size first.
+bool validGrouping(std::size_t first, const std::vector<std::size_t>& fromTheRight,
+                   const NumberConventions& conventions) {
+    if (fromTheRight.empty()) {
+        return true;
+    }
+    const auto primary = static_cast<std::size_t>(conventions.primaryGroupSize);
+    const auto secondary = static_cast<std::size_t>(conventions.secondaryGroupSize);
+    const auto isThree = [](std::size_t size) {
+        return size == 3;
+    };
+    const auto isSecondary = [&](std::size_t size) {
+        return size == secondary;
+    };
+    const bool threes = std::all_of(fromTheRight.begin(), fromTheRight.end(), isThree);
+    const bool locale = fromTheRight.front() == primary && first <= secondary &&
+                        std::all_of(fromTheRight.begin() + 1, fromTheRight.end(), isSecondary);
+    return threes || locale;
+}
+
 class NumberTyper {
 public:
     explicit NumberTyper(std::uint64_t seed)
         : m_random(seed) {}
 
-    TypedNumber type(const NumberConventions& conventions) {
+    // Half the numbers all ASCII when the dress allows other forms, so that both kinds count.
+    TypedNumber type(const NumberConventions& conventions, Dress dress) {
+        const Spellings s = spellingsOf(conventions, below(2) == 0 ? Dress::Ascii : dress);
         TypedNumber n;
         n.sign = pick({"", "", "-", "+"});
         n.integer = digits(below(4) == 0 ? 0 : below(26));
@@ -137,25 +206,33 @@ public:
         }
         const bool grouped = below(2) == 0 && n.integer.size() > 3;
         const std::string integerText =
-            grouped ? groupedDigits(n, conventions.groupSeparator) : n.integer;
+            grouped ? groupedDigits(n, conventions, s) : spelled(n.integer, s);
         if (!grouped) {
             n.firstGroup = n.integer;
         }
 
-        n.text = pick({"", "", " ", "\t", "  \t"}) + n.sign + integerText;
+        n.text = any(s.padding);
+        if (!n.sign.empty()) {
+            n.text += any(s.signs[n.sign == "-" ? 1 : 0]);
+        }
+        n.text += integerText;
         if (n.hasPoint) {
-            n.text += conventions.decimalSeparator + n.fraction;
+            n.text += any(s.decimal) + spelled(n.fraction, s);
         }
         if (below(3) == 0) {
             std::string written = digits(1 + below(3));
             n.exponent = std::stoi(written);
             const std::string exponentSign = pick({"", "+", "-"});
+            n.text += any(s.exponent);
+            if (!exponentSign.empty()) {
+                n.text += any(s.signs[exponentSign == "-" ? 1 : 0]);
+            }
             if (exponentSign == "-") {
                 n.exponent = -n.exponent;
             }
-            n.text += pick({"e", "E"}) + exponentSign + written;
+            n.text += spelled(written, s);
         }
-        n.text += pick({"", "", " ", "\t"});
+        n.text += any(s.padding);
         return n;
     }
 
@@ -168,6 +245,10 @@ private:
         return *(choices.begin() + below(choices.size()));
     }
 
+    const std::string& any(const std::vector<std::string>& choices) {
+        return choices[below(choices.size())];
+    }
+
     std::string digits(std::size_t count) {
         std::string result;
         for (std::size_t i = 0; i < count; ++i) {
@@ -176,26 +257,39 @@ private:
         return result;
     }
 
-    // Separators between groups counted from the right: usually groups of three, sometimes one
-    // group of another size, which makes the text no number at all.
-    std::string groupedDigits(TypedNumber& n, const std::string& separator) {
+    // ASCII digits, each written as one of the digits of the same value.
+    std::string spelled(std::string_view asciiDigits, const Spellings& s) {
+        std::string text;
+        for (char digit : asciiDigits) {
+            text += oracle::utf8(s.zeros[below(s.zeros.size())] + (digit - '0'));
+        }
+        return text;
+    }
+
+    // Separators between groups counted from the right: in threes or in the locale's sizes,
+    // sometimes with one group of another size, which mostly makes the text no number at all.
+    std::string groupedDigits(TypedNumber& n, const NumberConventions& conventions,
+                              const Spellings& s) {
+        const bool localeSizes = below(2) == 0;
+        std::size_t planned = localeSizes ? conventions.primaryGroupSize : 3;
         std::vector<std::size_t> sizes;
         std::size_t left = n.integer.size();
-        while (left > 3) {
-            std::size_t size = 3;
+        while (left > planned) {
+            std::size_t size = planned;
             if (below(6) == 0) {
                 size = 1 + below(5);
             }
             size = std::min(size, left - 1);
-            n.wellGrouped = n.wellGrouped && size == 3;
             sizes.push_back(size);
             left -= size;
+            planned = localeSizes ? conventions.secondaryGroupSize : 3;
         }
+        n.wellGrouped = validGrouping(left, sizes, conventions);
         n.firstGroup = n.integer.substr(0, left);
-        std::string text = n.firstGroup;
+        std::string text = spelled(n.firstGroup, s);
         std::size_t at = left;
         for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
-            text += separator + n.integer.substr(at, *size);
+            text += any(s.group) + spelled(n.integer.substr(at, *size), s);
             at += *size;
         }
         return text;
@@ -228,16 +322,16 @@ double independentValue(const std::string& sign, const std::string& digits, int 
     return sign == "-" ? -magnitude : magnitude;
 }
 
-class TypedNumberTest : public testing::TestWithParam<Convention> {};
+class TypedNumberTest : public testing::TestWithParam<NamedConventions> {};
 
 TEST_P(TypedNumberTest, MeansTheNumberItSays) {
-    const NumberConventions& conventions = GetParam().separators;
+    const NumberConventions& conventions = GetParam().conventions;
     NumberTyper typer(7919);
     std::vector<std::string> failures;
     int grouped = 0;
     int badlyGrouped = 0;
     for (int i = 0; i < 50'000 && failures.size() < 5; ++i) {
-        const TypedNumber n = typer.type(conventions);
+        const TypedNumber n = typer.type(conventions, Dress::AsTyped);
         grouped += n.firstGroup != n.integer;
         badlyGrouped += !n.wellGrouped;
 
@@ -261,8 +355,7 @@ TEST_P(TypedNumberTest, MeansTheNumberItSays) {
     EXPECT_GT(badlyGrouped, 1'000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conventions, TypedNumberTest,
-                         testing::Values(kPeriodDecimal, kCommaDecimal, kNarrowSpaceGrouping),
+INSTANTIATE_TEST_SUITE_P(Conventions, TypedNumberTest, testing::ValuesIn(samples::kAll),
                          conventionName);
 
 TEST(TypedNumberTest, LenientReadingStopsAtTheFirstGroupSeparator) {
@@ -271,7 +364,7 @@ TEST(TypedNumberTest, LenientReadingStopsAtTheFirstGroupSeparator) {
     NumberTyper typer(104729);
     std::vector<std::string> failures;
     for (int i = 0; i < 50'000 && failures.size() < 5; ++i) {
-        const TypedNumber n = typer.type(kPeriodDecimal.separators);
+        const TypedNumber n = typer.type(samples::kPeriodDecimal, Dress::Ascii);
         const bool grouped = n.firstGroup != n.integer;
         const double expected =
             grouped ? independentValue(n.sign, n.firstGroup, 0)

@@ -1,4 +1,5 @@
 #include "calc/conversions.h"
+#include "tests/calc/sample_conventions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace varnoke {
 namespace {
 
-const NumberConventions kPeriodDecimal{".", ","};
-const NumberConventions kCommaDecimal{",", "."};
-const NumberConventions kNarrowSpaceGrouping{",", "\u202F"};
+using namespace samples;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NumericCase{"$5", false, false}, NumericCase{"(5)", false, false},
                     NumericCase{"&H10", false, false}, NumericCase{"1e999", false, false},
                     NumericCase{"-1e999", false, false}, NumericCase{"1e-400", true, true},
-                    NumericCase{"1\n", false, false}));
+                    NumericCase{"1\n", true, true}, NumericCase{"\r\n1\r\n", true, true},
+                    NumericCase{"1\n2", false, false}, NumericCase{"1\r2", false, false},
+                    NumericCase{"\r\n", false, false}));
 
 TEST(IsNumericTextTest, GroupsWithAMultiByteSeparator) {
     EXPECT_TRUE(isNumericText("1\u202F000,5", kNarrowSpaceGrouping));
@@ -123,6 +125,98 @@ TEST(ReadNumericTextTest, ReadsTheNumberTheCheckSaw) {
     EXPECT_EQ(readNumericText("12abc", kPeriodDecimal), std::nullopt);
     EXPECT_EQ(readNumericText("1e999", kPeriodDecimal), std::nullopt);
 }
+
+struct TypedCase {
+    const char* name;
+    const char* text;
+    NumberConventions conventions;
+    std::optional<double> expected; // nothing: not numeric
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TypedFormsTest : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedFormsTest, ReadsWhatPeopleType) {
+    const TypedCase& c = GetParam();
+    const std::optional<double> value = readNumericText(c.text, c.conventions);
+    EXPECT_EQ(isNumericText(c.text, c.conventions), value.has_value());
+    ASSERT_EQ(value.has_value(), c.expected.has_value()) << '"' << c.text << '"';
+    if (value) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(*c.expected))
+            << '"' << c.text << "\" read as " << *value;
+    }
+}
+
+constexpr std::nullopt_t kRejected = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedFormsTest,
+    testing::Values(
+        // Full-width forms from Chinese, Japanese and Korean input methods.
+        TypedCase{"FullWidthDecimal", "２２．８６", kPeriodDecimal, 22.86},
+        TypedCase{"FullWidthInteger", "１００", kPeriodDecimal, 100.0},
+        TypedCase{"FullWidthSignAndExponent", "－１．５Ｅ＋２", kPeriodDecimal, -150.0},
+        TypedCase{"FullWidthSmallExponent", "＋２ｅ－１", kPeriodDecimal, 0.2},
+        TypedCase{"FullWidthGroups", "１，２３４，５６７", kPeriodDecimal, 1234567.0},
+        TypedCase{"MixedWidths", "2２.8６", kPeriodDecimal, 22.86},
+        TypedCase{"IdeographicSpaceAround", "\u3000２２．８６\u3000", kPeriodDecimal, 22.86},
+        TypedCase{"IdeographicSpaceInside", "1\u30002", kPeriodDecimal, kRejected},
+        TypedCase{"IdeographicFullStop", "22。86", kPeriodDecimal, 22.86},
+        TypedCase{"FullWidthDigitsAndFullStop", "２２。８６", kPeriodDecimal, 22.86},
+        TypedCase{"TwoDecimalPoints", "1。2.3", kPeriodDecimal, kRejected},
+        TypedCase{"FullWidthLetters", "１０ＧＨｚ", kPeriodDecimal, kRejected},
+        TypedCase{"FullWidthOverflow", "１ｅ９９９", kPeriodDecimal, kRejected},
+        TypedCase{"FullWidthCommaDoesNotGroupTwo", "１，００", kPeriodDecimal, kRejected},
+        TypedCase{"CutOffFullWidthDigit", "1\xEF\xBC", kPeriodDecimal, kRejected},
+        // Full-width forms read as the ASCII they stand for, which in German swaps their roles.
+        TypedCase{"GermanFullWidthComma", "２２，８６", kCommaDecimal, 22.86},
+        TypedCase{"GermanFullWidthPeriodGroups", "１．０００，５", kCommaDecimal, 1000.5},
+        TypedCase{"GermanFullStopIsNoComma", "22。86", kCommaDecimal, kRejected},
+        TypedCase{"GermanPeriodIsNoDecimal", "22.86", kCommaDecimal, kRejected},
+        // Line breaks pasted from a spreadsheet cell.
+        TypedCase{"TrailingLineFeed", "22.86\n", kPeriodDecimal, 22.86},
+        TypedCase{"TrailingCarriageReturnLineFeed", "10.16\r\n", kPeriodDecimal, 10.16},
+        TypedCase{"LineBreakInside", "10\n.16", kPeriodDecimal, kRejected},
+        // The locale's native digits, alone or mixed with ASCII ones.
+        TypedCase{"ArabicDigits", "٢٢٫٨٦", kArabicDigits, 22.86},
+        TypedCase{"ArabicDigitsMixed", "٢2٫8٦", kArabicDigits, 22.86},
+        TypedCase{"ArabicAsciiPoint", "22.86", kArabicDigits, 22.86},
+        TypedCase{"ArabicDigitsAsciiPoint", "٢٢.٨٦", kArabicDigits, 22.86},
+        TypedCase{"ArabicGroups", "١٬٠٠٠٫٥", kArabicDigits, 1000.5},
+        TypedCase{"ArabicExponent", "١e٢", kArabicDigits, 100.0},
+        TypedCase{"ArabicTwoPoints", "1٫5.2", kArabicDigits, kRejected},
+        TypedCase{"ArabicAsciiCommaDoesNotGroup", "1,000", kArabicDigits, kRejected},
+        TypedCase{"PersianDigits", "۲۲٫۸۶", kPersianDigits, 22.86},
+        TypedCase{"PersianWithArabicDigits", "٢٢", kPersianDigits, kRejected},
+        TypedCase{"BengaliDigits", "১০০", kBengaliDigits, 100.0},
+        TypedCase{"BengaliGroups", "১,২৩,৪৫৬.৫", kBengaliDigits, 123456.5},
+        TypedCase{"NativeDigitsElsewhere", "٢٢", kPeriodDecimal, kRejected},
+        TypedCase{"OverlongZero", "1\xC0\xB0", kArabicDigits, kRejected},
+        // Indian grouping, beside groups of three.
+        TypedCase{"IndianGroups", "12,34,567.5", kIndianGrouping, 1234567.5},
+        TypedCase{"IndianLongGroups", "1,23,45,67,890", kIndianGrouping, 1234567890.0},
+        TypedCase{"IndianOneGroup", "12,345", kIndianGrouping, 12345.0},
+        TypedCase{"IndianGroupsOfThree", "1,234,567", kIndianGrouping, 1234567.0},
+        TypedCase{"IndianFirstGroupTooLong", "123,45,678", kIndianGrouping, kRejected},
+        TypedCase{"IndianLastGroupTooShort", "1,23,45", kIndianGrouping, kRejected},
+        TypedCase{"IndianMixedGroups", "1,234,56,789", kIndianGrouping, kRejected},
+        TypedCase{"IndianTwoDigitsAfterTheComma", "1,00", kIndianGrouping, kRejected},
+        TypedCase{"IndianGroupsInAmerica", "12,34,567", kPeriodDecimal, kRejected},
+        // Any space between groups where the locale groups with one.
+        TypedCase{"FrenchAsciiSpace", "1 000,5", kNarrowSpaceGrouping, 1000.5},
+        TypedCase{"FrenchNoBreakSpace", "1\u00A0000,5", kNarrowSpaceGrouping, 1000.5},
+        TypedCase{"FrenchNarrowNoBreakSpace", "1\u202F000,5", kNarrowSpaceGrouping, 1000.5},
+        TypedCase{"FrenchMixedSpaces", "1 000\u00A0000", kNarrowSpaceGrouping, 1000000.0},
+        TypedCase{"FrenchSpaceBeforeTwoDigits", "1 00,5", kNarrowSpaceGrouping, kRejected},
+        TypedCase{"FrenchTwoSpaces", "1  000", kNarrowSpaceGrouping, kRejected},
+        TypedCase{"RussianAsciiSpace", "1 000,5", kNoBreakSpaceGrouping, 1000.5},
+        TypedCase{"SpaceDoesNotGroupInGerman", "1 000,5", kCommaDecimal, kRejected},
+        TypedCase{"SwissApostrophe", "1\u2019234.5", kApostropheGrouping, 1234.5},
+        TypedCase{"SwissCommaDoesNotGroup", "1,234.5", kApostropheGrouping, kRejected}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
 struct FormatCase {
     double value;

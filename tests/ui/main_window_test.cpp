@@ -6,7 +6,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -36,6 +39,7 @@ const QStringList kFocusOrder = {"Text1", "Text2", "Text3", "Text4", "Command1",
                                  "Text5", "Text6", "Text8", "Text9", "Text10",   "Text11"};
 const QStringList kResultFields = {"Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11"};
 const QStringList kWorkedInputs = {"22.86", "10.16", "10", "100"};
+// Text5 ... Text11 of the worked example (a 22.86, b 10.16, freq 10, gain 100).
 const QStringList kWorkedResults = {"135",
                                     "104.022840396592",
                                     "168.21",
@@ -43,6 +47,20 @@ const QStringList kWorkedResults = {"135",
                                     "180.345855402915",
                                     "1.08627103856706",
                                     "162.731321095759"};
+
+// Keys for Latin-1 characters; the others arrive as an input method commits them, which is how
+// full-width forms and native digits reach a field.
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x100) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QCoreApplication::sendEvent(widget, &commit);
+    }
+}
 
 struct ExpectedBox {
     QMessageBox::Icon icon;
@@ -85,6 +103,8 @@ private slots:
     void resultToolTipsFollowTheText();
     void qtTextsFollowTheUiLanguage_data();
     void qtTextsFollowTheUiLanguage();
+    void formsOfTheSystemLocale_data();
+    void formsOfTheSystemLocale();
 
 private:
     template <typename T = QWidget> T* control(const QString& name) const {
@@ -95,6 +115,7 @@ private:
     }
     QLineEdit* field(const QString& name) const { return control<QLineEdit>(name); }
     void typeInputs(const QStringList& texts);
+    void pasteInputs(const QStringList& texts);
     void clickCalculate() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
     QStringList resultTexts() const;
 
@@ -115,7 +136,18 @@ void MainWindowTest::typeInputs(const QStringList& texts) {
     for (int i = 0; i < texts.size(); ++i) {
         QLineEdit* edit = field(QStringLiteral("Text%1").arg(i + 1));
         edit->clear();
-        QTest::keyClicks(edit, texts[i]);
+        typeText(edit, texts[i]);
+        QCOMPARE(edit->text(), texts[i]);
+    }
+}
+
+// Through the clipboard, as a spreadsheet cell arrives, line break and all.
+void MainWindowTest::pasteInputs(const QStringList& texts) {
+    for (int i = 0; i < texts.size(); ++i) {
+        QLineEdit* edit = field(QStringLiteral("Text%1").arg(i + 1));
+        edit->clear();
+        QGuiApplication::clipboard()->setText(texts[i]);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), texts[i]);
     }
 }
@@ -412,6 +444,18 @@ void MainWindowTest::calculateThroughTheWidgets_data() {
     QTest::newRow("worked example")
         << kWorkedInputs << QList<ExpectedBox>{{QMessageBox::Information, kNotice}}
         << kWorkedResults;
+    QTest::newRow("worked example in full-width forms")
+        << QStringList{"２２．８６", "１０．１６", "１０", "１００"}
+        << QList<ExpectedBox>{{QMessageBox::Information, kNotice}} << kWorkedResults;
+    QTest::newRow("worked example with Chinese full stops")
+        << QStringList{"22。86", "１０。１６", "1e1", "１Ｅ２"}
+        << QList<ExpectedBox>{{QMessageBox::Information, kNotice}} << kWorkedResults;
+    QTest::newRow("full-width unit")
+        << QStringList{"22.86", "10.16", "１０ＧＨｚ", "100"}
+        << QList<ExpectedBox>{{QMessageBox::Warning, kWarnFreq}} << untouched;
+    QTest::newRow("comma before two digits")
+        << QStringList{"22.86", "10.16", "10", "1,00"}
+        << QList<ExpectedBox>{{QMessageBox::Warning, kWarnGain}} << untouched;
     QTest::newRow("all empty") << QStringList{"", "", "", ""}
                                << QList<ExpectedBox>{{QMessageBox::Warning, kWarnA}} << untouched;
     QTest::newRow("b not a number, freq empty")
@@ -664,6 +708,59 @@ void MainWindowTest::qtTextsFollowTheUiLanguage() {
     std::unique_ptr<QMenu> menu(field("Text1")->createStandardContextMenu());
     QVERIFY(!menu->actions().isEmpty());
     QCOMPARE(menu->actions().front()->text().section(u'\t', 0, 0), undo);
+}
+
+// Rows for the locale the test runs in (ctest runs it under several); the others are skipped.
+void MainWindowTest::formsOfTheSystemLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("warning"); // empty: the worked results
+
+    const auto row = [](const char* name, const char* locale, const QStringList& inputs,
+                        const QString& warning = QString()) {
+        QTest::newRow(name) << locale << inputs << warning;
+    };
+    row("zh_CN pasted cells", "zh_CN", {"22.86\n", "10.16\r\n", "10\r\n", "100"});
+    row("zh_CN full-width and full stop", "zh_CN", {"２２。８６", "１０．１６", "１０", "１００"});
+    row("zh_CN unit", "zh_CN", {"22.86", "10.16", "10GHz", "100"}, kWarnFreq);
+    row("zh_CN comma before one digit", "zh_CN", {"22.86", "10.16", "10", "1,5"}, kWarnGain);
+    row("ar_EG native digits", "ar_EG", {"٢٢٫٨٦", "١٠٫١٦", "١٠", "١٠٠"});
+    row("ar_EG ASCII point", "ar_EG", {"22.86", "١٠.١٦", "10", "100"});
+    row("ar_EG beyond range", "ar_EG", {"١e٩٩٩", "10.16", "10", "100"}, kWarnA);
+    row("fa_IR native digits", "fa_IR", {"۲۲٫۸۶", "۱۰.۱۶", "۱۰", "۱۰۰"});
+    row("bn_BD native digits", "bn_BD", {"২২.৮৬", "১০.১৬", "১০", "১০০"});
+    row("en_IN groups", "en_IN", {"22.86", "10.16", "10", "1,00,000e-3"});
+    row("en_IN comma before two digits", "en_IN", {"22.86", "10.16", "10", "1,00"}, kWarnGain);
+    row("fr_FR space", "fr_FR", {"22,86", "10,16", "10", "1 000e-1"});
+    row("fr_FR empty", "fr_FR", {"22,86", "", "10", "100"}, kWarnB);
+    row("de_CH apostrophe", "de_CH", {"22.86", "10。16", "10", "1’000e-1"});
+}
+
+void MainWindowTest::formsOfTheSystemLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, warning);
+
+    const QString wanted = qEnvironmentVariable("VARNOKE_TEST_LOCALE");
+    if (!wanted.isEmpty())
+        QCOMPARE(QLocale::system().name(), wanted);
+    if (QLocale::system().name() != locale)
+        QSKIP("for another locale");
+
+    pasteInputs(inputs);
+    MessageBoxRecorder recorder;
+    clickCalculate();
+    QCOMPARE(recorder.boxes().size(), 1);
+    if (!warning.isEmpty()) {
+        QCOMPARE(recorder.boxes()[0].text, warning);
+        QCOMPARE(resultTexts(), QStringList(7, QString()));
+        return;
+    }
+    QCOMPARE(recorder.boxes()[0].text, kNotice);
+    QStringList expected = kWorkedResults;
+    for (QString& result : expected)
+        result.replace(u'.', QLocale::system().decimalPoint());
+    QCOMPARE(resultTexts(), expected);
 }
 
 QTEST_MAIN(MainWindowTest)
