@@ -163,6 +163,12 @@ void appendJsonString(BufferedSink& out, std::string_view text) {
         if (c == '"' || c == '\\') {
             out.append('\\');
             out.append(c);
+        } else if (c == '\n') {
+            out.append("\\n");
+        } else if (c == '\r') {
+            out.append("\\r");
+        } else if (c == '\t') {
+            out.append("\\t");
         } else if (static_cast<unsigned char>(c) < 0x20) {
             out.append("\\u00");
             out.append(kHex[(c >> 4) & 0xF]);

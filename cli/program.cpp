@@ -213,11 +213,11 @@ struct Header {
 Header readHeader(RecordReader& reader, const std::string& name) {
     Record record;
     if (!reader.next(record)) {
-        throw UsageError(name + " is empty; it needs a header naming the columns a, b, freq " +
-                         "and gain (or gain_db)");
+        throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
+                      "and gain (or gain_db)");
     }
     if (!record.problem.empty()) {
-        throw UsageError(name + ": the header is " + record.problem);
+        throw IoError(name + ": cannot read the header: " + record.problem);
     }
     Header header;
     std::array<std::optional<std::size_t>, kInputCount + 1> found; // the last is gain_db
@@ -230,14 +230,14 @@ Header readHeader(RecordReader& reader, const std::string& name) {
                 continue;
             }
             if (found[i]) {
-                throw UsageError(name + ": the header names the column '" +
-                                 std::string(inputColumn) + "' twice");
+                throw IoError(name + ": the header names the column '" + std::string(inputColumn) +
+                              "' twice");
             }
             found[i] = column;
         }
     }
     if (found[kInputCount - 1] && found[kInputCount]) {
-        throw UsageError(name + ": the header names both gain and gain_db; keep one");
+        throw IoError(name + ": the header names both gain and gain_db; keep one");
     }
     header.gainInDecibels = found[kInputCount].has_value();
     if (header.gainInDecibels) {
@@ -245,9 +245,9 @@ Header readHeader(RecordReader& reader, const std::string& name) {
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
         if (!found[i]) {
-            throw UsageError(name + ": the header has no column '" + std::string(kInputNames[i]) +
-                             "'" + (i == kInputCount - 1 ? " (or 'gain_db')" : "") +
-                             "; it needs a, b, freq and gain, in any order");
+            throw IoError(name + ": the header has no column '" + std::string(kInputNames[i]) +
+                          "'" + (i == kInputCount - 1 ? " (or 'gain_db')" : "") +
+                          "; it needs a, b, freq and gain, in any order");
         }
         header.inputColumns[i] = *found[i];
     }
@@ -290,10 +290,10 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
             row.inputs[i] = fields[header.inputColumns[i]];
         }
         if (!record.problem.empty() || record.fields.size() != header.columns.size()) {
-            problem = !record.problem.empty()
-                          ? record.problem
-                          : "has " + std::to_string(record.fields.size()) + " fields, the header " +
-                                std::to_string(header.columns.size());
+            problem = !record.problem.empty() ? record.problem
+                                              : "has " + std::to_string(record.fields.size()) +
+                                                    " fields where the header has " +
+                                                    std::to_string(header.columns.size());
             outcome.kind = DesignOutcome::Kind::BadRow;
             row.problem = problem;
         } else {
