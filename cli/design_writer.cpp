@@ -23,8 +23,18 @@ void appendNumber(BufferedSink& out, std::int64_t value) {
 
 // --- CSV --------------------------------------------------------------------------------------
 
+bool needsQuotes(std::string_view field) {
+    // A plain loop: find_first_of calls memchr once per character.
+    for (char c : field) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
 void appendCsvField(BufferedSink& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needsQuotes(field)) {
         out.append(field);
         return;
     }
@@ -148,11 +158,26 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
     return 0;
 }
 
+bool isPlainJsonByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
 // A JSON string; bytes that are not UTF-8 become U+FFFD, so that every line parses.
 void appendJsonString(BufferedSink& out, std::string_view text) {
     constexpr char kHex[] = "0123456789abcdef";
     out.append('"');
     for (std::size_t pos = 0; pos < text.size();) {
+        // Plain ASCII, the whole text for every number, goes in one piece.
+        std::size_t plainEnd = pos;
+        while (plainEnd < text.size() && isPlainJsonByte(text[plainEnd])) {
+            ++plainEnd;
+        }
+        out.append(text.substr(pos, plainEnd - pos));
+        pos = plainEnd;
+        if (pos == text.size()) {
+            break;
+        }
         const char c = text[pos];
         const std::size_t length = utf8SequenceLength(text, pos);
         if (length == 0) {
@@ -350,7 +375,9 @@ private:
             m_out.append("  ");
         }
         m_out.append(label);
-        m_out.append(std::string(kLabelWidth - label.size(), ' '));
+        constexpr std::string_view kBlanks = "            ";
+        static_assert(kBlanks.size() == kLabelWidth);
+        m_out.append(kBlanks.substr(label.size()));
     }
 
     const OutputLayout& m_layout;

@@ -97,8 +97,15 @@ public:
     explicit Report(BufferedSink& err)
         : m_err(err) {}
 
-    void add(const DesignRow& row, std::string_view where, bool gainInDecibels) {
+    // placeName is "row" or "design", or empty for a lone design.
+    void add(const DesignRow& row, std::string_view placeName, bool gainInDecibels) {
         const DesignOutcome& outcome = *row.outcome;
+        if (outcome.kind == DesignOutcome::Kind::Complete) {
+            return;
+        }
+        const std::string where =
+            placeName.empty() ? std::string()
+                              : std::string(placeName) + " " + std::to_string(row.number) + ": ";
         switch (outcome.kind) {
         case DesignOutcome::Kind::Complete:
             return;
@@ -139,10 +146,6 @@ private:
     bool m_wrongEntry = false;
     bool m_stopped = false;
 };
-
-std::string rowPlace(std::string_view what, std::int64_t number) {
-    return std::string(what) + " " + std::to_string(number) + ": ";
-}
 
 // --- Sweeps from the command line -------------------------------------------------------------
 
@@ -189,7 +192,7 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
         row.outcome = &outcome;
         writer->write(row);
         out.flushIfFull();
-        report.add(row, layout.single ? "" : rowPlace("design", row.number), inDecibels);
+        report.add(row, layout.single ? "" : "design", inDecibels);
         // The next combination: the gain fastest, a slowest.
         for (std::size_t i = kInputCount; i-- > 0;) {
             index[i] = index[i] + 1 == axes[i].count() ? 0 : index[i] + 1;
@@ -301,7 +304,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
         }
         writer->write(row);
         out.flushIfFull();
-        report.add(row, rowPlace("row", row.number), header.gainInDecibels);
+        report.add(row, "row", header.gainInDecibels);
     }
     return report.status();
 }

@@ -78,6 +78,17 @@ expect_equal "exit status of the installed program" "$status" 0
 grep -qx 'varnoke: window shown' "$errors" || fail "the installed program did not show its window"
 sed 's/^/    /' "$errors"
 
+echo "== Running /usr/bin/varnoke-calc on the worked example"
+expect_equal "varnoke-calc found on PATH at" \
+    "$(PATH=/usr/local/bin:/usr/bin:/bin command -v varnoke-calc)" /usr/bin/varnoke-calc
+corrected="$(env -i PATH=/usr/bin:/bin /usr/bin/varnoke-calc --a 22.86 --b 10.16 --freq 10 \
+    --gain 100 --format csv | sed -n '2p' | cut -d, -f11)"
+expect_equal "L_corrected of the worked example" "$corrected" 162.731321095759
+if command -v man >/dev/null 2>&1; then
+    env -i PATH=/usr/bin:/bin MANPAGER=cat man varnoke-calc 2>/dev/null | grep -q 'varnoke-calc' ||
+        fail "man varnoke-calc shows no manual page"
+fi
+
 echo "== Purging the package"
 "${sudo[@]}" dpkg --purge varnoke || fail "dpkg --purge failed"
 installed && fail "varnoke is still installed"
