@@ -222,6 +222,9 @@ Header readHeader(RecordReader& reader, const std::string& name) {
     if (!record.problem.empty()) {
         throw IoError(name + ": cannot read the header: " + record.problem);
     }
+    if (record.fields[0].starts_with("\xFF\xFE") || record.fields[0].starts_with("\xFE\xFF")) {
+        throw IoError(name + " is UTF-16 text; save it as UTF-8");
+    }
     Header header;
     std::array<std::optional<std::size_t>, kInputCount + 1> found; // the last is gain_db
     for (std::size_t column = 0; column < record.fields.size(); ++column) {

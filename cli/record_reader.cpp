@@ -13,6 +13,17 @@ bool isBlankRecord(const Record& record) {
            record.fields[0].find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// A tab makes the file TSV; otherwise the more frequent of comma and semicolon (the list
+// separator of spreadsheets in locales that write numbers with a decimal comma).
+char delimiterOf(std::string_view headerLine) {
+    if (headerLine.find('\t') != std::string_view::npos) {
+        return '\t';
+    }
+    const auto commas = std::count(headerLine.begin(), headerLine.end(), ',');
+    const auto semicolons = std::count(headerLine.begin(), headerLine.end(), ';');
+    return semicolons > commas ? ';' : ',';
+}
+
 } // namespace
 
 RecordReader::RecordReader(ByteSource& source, std::size_t maxRecordBytes)
@@ -67,7 +78,7 @@ char RecordReader::delimiter() {
         if (lineEnd != std::string_view::npos || ahead.size() >= kChunkSize || !fill()) {
             const std::string_view line =
                 content == std::string_view::npos ? std::string_view() : ahead.substr(content);
-            m_delimiter = line.substr(0, lineEnd).find('\t') != std::string_view::npos ? '\t' : ',';
+            m_delimiter = delimiterOf(line.substr(0, lineEnd));
             return m_delimiter;
         }
     }

@@ -34,7 +34,7 @@ public:
     explicit RecordReader(ByteSource& source, std::size_t maxRecordBytes = kDefaultMaxRecordBytes);
 
     // The delimiter, decided by the first line that is not blank: a tab if it holds one,
-    // otherwise a comma.
+    // otherwise the more frequent of comma and semicolon, a comma on a tie.
     char delimiter();
 
     // Reads the next record that is not blank; false at the end of the input.

@@ -175,6 +175,10 @@ TEST(RecordReaderTest, TheFirstLineDecidesTheDelimiter) {
     ASSERT_TRUE(reader.next(record));
     EXPECT_EQ(record.fields, (std::vector<std::string_view>{"a", "b,c"}));
 
+    testing::StringSource semicolons("a;b;c,d\n1;2,5;3\n");
+    RecordReader semicolonReader(semicolons);
+    EXPECT_EQ(semicolonReader.delimiter(), ';');
+
     testing::StringSource commas("\xEF\xBB\xBF"
                                  "a,b\n1\t2,3\n");
     RecordReader commaReader(commas);

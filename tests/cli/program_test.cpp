@@ -421,7 +421,11 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair<std::string, std::string>{"A,B,freq,gain\n", ": the header has no column 'a'"},
         std::pair<std::string, std::string>{"a,b,freq,gain,a\n", "column 'a' twice"},
         std::pair<std::string, std::string>{"a,b,freq,gain,gain_db\n", "both gain and gain_db"},
-        std::pair<std::string, std::string>{"\"a,b,freq,gain\n", "cannot read the header"}));
+        std::pair<std::string, std::string>{"\"a,b,freq,gain\n", "cannot read the header"},
+        std::pair<std::string, std::string>{std::string("\xFF\xFE"
+                                                        "a\0,\0b\0",
+                                                        9),
+                                            " is UTF-16 text; save it as UTF-8"}));
 
 TEST(BatchTest, HeaderAloneWritesTheHeaderAndSucceeds) {
     FakeEnvironment environment;
