@@ -152,6 +152,30 @@ double coreDesignsPerSecond(const std::vector<Row>& rows) {
     return static_cast<double>(rows.size()) / seconds;
 }
 
+// Only the seven formatNumber calls per row, which the core's cost above includes.
+double formattingDesignsPerSecond(const std::vector<Row>& rows) {
+    const varnoke::NumberConventions conventions{".", ""};
+    std::vector<varnoke::HornDesign> designs;
+    designs.reserve(rows.size());
+    for (const Row& row : rows) {
+        designs.push_back(varnoke::designHorn(
+            {std::stod(row.a), std::stod(row.b), std::stod(row.freq), std::stod(row.gain)}));
+    }
+    std::size_t characters = 0;
+    const Clock::time_point start = Clock::now();
+    for (const varnoke::HornDesign& design : designs) {
+        for (double value : {design.A, design.B, design.RH, design.RE, design.L, design.ratioRHRE,
+                             design.correctedL}) {
+            characters += varnoke::formatNumber(value, conventions).size();
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (characters == 0) {
+        fail("formatNumber wrote nothing");
+    }
+    return static_cast<double>(rows.size()) / seconds;
+}
+
 std::size_t numberAfter(int& i, int argc, char* argv[]) {
     if (i + 1 >= argc) {
         fail(std::string(argv[i]) + " needs a number");
@@ -235,6 +259,11 @@ int main(int argc, char* argv[]) {
         coreRates.push_back(coreDesignsPerSecond(rows));
     }
     std::printf("  the core alone, in-process %7s %14.0f\n", "", median(coreRates));
+    std::vector<double> formattingRates;
+    for (std::size_t run = 0; run < runs; ++run) {
+        formattingRates.push_back(formattingDesignsPerSecond(rows));
+    }
+    std::printf("  of which formatNumber x 7 alone %3s %14.0f\n", "", median(formattingRates));
     std::printf("\n%zu rows, csv: %.1f s, peak %.1f MiB; peak for %zu rows %.1f MiB (ratio %.2f)\n",
                 bigRowCount, big.seconds, big.peakMiB, rowCount, csvPeak, big.peakMiB / csvPeak);
     std::remove(batch.c_str());

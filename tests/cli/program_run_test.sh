@@ -4,6 +4,8 @@
 #   program_run_test.sh PROGRAM LOCALE_DIR
 set -uo pipefail
 program="$1" locales="$2"
+# Under AddressSanitizer: full stacks through glibc, so that scripts/lsan.supp can name it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
