@@ -18,42 +18,49 @@ namespace varnoke::cli {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(Usage: varnoke-calc --a MM --b MM --freq GHZ (--gain RATIO | --gain-db DB) [OPTION]...
-       varnoke-calc --input FILE [OPTION]...
-Size an optimum-gain pyramidal horn antenna fed by a rectangular waveguide, with the
-digits the Varnoke window shows.
+    R"(Usage: varnoke-calc --a MM --b MM --freq GHZ (--gain G | --gain-db DB) [OPT]...
+  or:  varnoke-calc --input FILE [OPT]...
+Size an optimum-gain pyramidal horn antenna fed by a rectangular waveguide,
+with the digits the Varnoke window shows.
 
-Design inputs; each is a number, a list V1,V2,... or a range START:STOP:STEP:
-  --a MM          broad side a of the waveguide, in mm
-  --b MM          narrow side b of the waveguide, in mm
-  --freq GHZ      working frequency, in GHz
-  --gain RATIO    wanted gain as a power ratio (100, not 20 dB)
-  --gain-db DB    wanted gain in decibels instead; the gain is 10^(DB/10), computed once
-                  as std::pow(10.0, DB/10.0), and the rest of the arithmetic is unchanged
-A range holds START, START+STEP, ... up to STOP, computed exactly from the digits
-typed: 0.1:0.3:0.1 is 0.1, 0.2 and 0.3. Every combination is computed, the gain
-varying fastest, then freq, then b, then a; at most 10000000 designs.
+Design inputs, each a number, a list V1,V2,... or a range START:STOP:STEP:
+  --a MM         broad side a of the waveguide, in mm
+  --b MM         narrow side b of the waveguide, in mm
+  --freq GHZ     working frequency, in GHz
+  --gain G       wanted gain as a power ratio (100, not 20 dB)
+  --gain-db DB   wanted gain in decibels instead: the gain is 10^(DB/10),
+                 computed once as std::pow(10.0, DB/10.0); the rest of the
+                 arithmetic is unchanged
+A range holds START, START+STEP, ... up to STOP, computed exactly from the
+digits typed: 0.1:0.3:0.1 is 0.1, 0.2 and 0.3. Every combination is computed,
+the gain varying fastest, then freq, then b, then a; at most 10000000 designs.
 
 Batches:
-  --input FILE    read the designs from a CSV or TSV file, '-' for standard input; its
-                  header names the columns a, b, freq and gain (or gain_db) in any order,
-                  other columns are passed through; one output row per input row
+  --input FILE   read the designs from a CSV, semicolon-separated or TSV file,
+                 '-' for standard input; its header names the columns a, b,
+                 freq and gain (or gain_db) in any order, other columns are
+                 passed through; one output row per input row
 
 Output:
-  --format FMT    text (the default), csv (with a header row) or json (one object a line)
-  --locale        read and write numbers in the system locale's conventions, as the
-                  window does; list items are then separated by ';' where the locale
-                  writes numbers with a comma. Without it numbers use '.' as the decimal
-                  point and no group separators, whatever the locale.
-  -h, --help      show this help and exit
-  --version       show the version and exit
+  --format FMT   text (the default), csv (with a header row) or json (one
+                 object a line)
+  --locale       read and write numbers as the system locale writes them, as
+                 the window does; list items are then separated by ';' where
+                 the locale writes numbers with a comma. Without it numbers
+                 have '.' as the decimal point and no group separators,
+                 whatever the locale.
+  -h, --help     show this help and exit
+  --version      show the version and exit
 
-Results, in the order they are computed: A, B, RH, RE, L (mm), RH/RE, L_corrected (mm),
-each with the 15 significant digits the window shows.
+Results, in the order they are computed: A, B, RH, RE, L (mm), RH/RE and
+L_corrected (mm), each the text the window writes (15 significant digits).
 
-Exit status: 0 every design computed all seven results; 1 usage error or unreadable
-input, nothing computed; 2 some entry is not a number or some row is broken (the other
-rows are written); 3 some design stopped early (the results it reached are written).
+Exit status:
+  0  every design computed all seven results
+  1  usage error or unreadable input; nothing computed
+  2  some entry is not a number or some row is broken; the other rows are
+     written
+  3  some design stopped early; the results it reached are written
 
 Examples:
   varnoke-calc --a 22.86 --b 10.16 --freq 10 --gain 100
