@@ -26,7 +26,8 @@ void appendNumber(BufferedSink& out, std::int64_t value) {
 bool needsQuotes(std::string_view field) {
     // A plain loop: find_first_of calls memchr once per character.
     for (char c : field) {
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+        // Tabs and semicolons too, so that the output is read back with commas between fields.
+        if (c == ',' || c == '"' || c == '\n' || c == '\r' || c == '\t' || c == ';') {
             return true;
         }
     }

@@ -14,13 +14,24 @@ bool isBlankRecord(const Record& record) {
 }
 
 // A tab makes the file TSV; otherwise the more frequent of comma and semicolon (the list
-// separator of spreadsheets in locales that write numbers with a decimal comma).
+// separator of spreadsheets in locales that write numbers with a decimal comma). Only what
+// stands outside quotes counts.
 char delimiterOf(std::string_view headerLine) {
-    if (headerLine.find('\t') != std::string_view::npos) {
-        return '\t';
+    std::size_t commas = 0;
+    std::size_t semicolons = 0;
+    bool quoted = false;
+    for (char c : headerLine) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '\t') {
+            return '\t';
+        } else {
+            commas += c == ',' ? 1 : 0;
+            semicolons += c == ';' ? 1 : 0;
+        }
     }
-    const auto commas = std::count(headerLine.begin(), headerLine.end(), ',');
-    const auto semicolons = std::count(headerLine.begin(), headerLine.end(), ';');
     return semicolons > commas ? ';' : ',';
 }
 
@@ -76,9 +87,10 @@ char RecordReader::delimiter() {
         const std::size_t lineEnd =
             content == std::string_view::npos ? content : ahead.find('\n', content);
         if (lineEnd != std::string_view::npos || ahead.size() >= kChunkSize || !fill()) {
-            const std::string_view line =
-                content == std::string_view::npos ? std::string_view() : ahead.substr(content);
-            m_delimiter = delimiterOf(line.substr(0, lineEnd));
+            // The whole line the header stands on, blanks and tabs before it included.
+            const std::size_t lineStart =
+                content == std::string_view::npos ? ahead.size() : ahead.rfind('\n', content) + 1;
+            m_delimiter = delimiterOf(ahead.substr(lineStart, lineEnd - lineStart));
             return m_delimiter;
         }
     }

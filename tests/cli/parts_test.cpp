@@ -178,6 +178,11 @@ TEST(RecordReaderTest, TheFirstLineDecidesTheDelimiter) {
     testing::StringSource semicolons("a;b;c,d\n1;2,5;3\n");
     RecordReader semicolonReader(semicolons);
     EXPECT_EQ(semicolonReader.delimiter(), ';');
+    // Only what stands outside quotes counts; tabs before the header make it TSV.
+    testing::StringSource quotedTab("a,\"b\tc\",d\n");
+    EXPECT_EQ(RecordReader(quotedTab).delimiter(), ',');
+    testing::StringSource leadingTab("\n\t a,b,c\n");
+    EXPECT_EQ(RecordReader(leadingTab).delimiter(), '\t');
 
     testing::StringSource commas("\xEF\xBB\xBF"
                                  "a,b\n1\t2,3\n");
