@@ -3,12 +3,12 @@
 #include "cli/program.h"
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
 #if defined(__APPLE__) || defined(__FreeBSD__)
@@ -37,8 +37,8 @@ std::string localeInfo(LCTYPE type) {
         return {};
     }
     char narrow[256];
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, wideLength - 1, narrow, sizeof narrow,
-                                           nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, wideLength - 1, narrow,
+                                           static_cast<int>(sizeof narrow), nullptr, nullptr);
     return std::string(narrow, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
