@@ -11,12 +11,12 @@ using TextOption = std::optional<std::string> Options::*;
 using FlagOption = bool Options::*;
 struct FormatOption {};
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::variant<TextOption, FlagOption, FormatOption> target;
 };
 
-constexpr std::array<OptionSpec, 10> kOptionSpecs{{
+constexpr std::array<OptionEntry, 10> kOptionEntrys{{
     {"a", &Options::a},
     {"b", &Options::b},
     {"freq", &Options::freq},
@@ -29,10 +29,10 @@ constexpr std::array<OptionSpec, 10> kOptionSpecs{{
     {"version", &Options::version},
 }};
 
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptionSpecs) {
-        if (spec.name == name) {
-            return &spec;
+const OptionEntry* findOption(std::string_view name) {
+    for (const OptionEntry& entry : kOptionEntrys) {
+        if (entry.name == name) {
+            return &entry;
         }
     }
     return nullptr;
@@ -75,8 +75,8 @@ private:
     void readOption(std::string_view text) {
         const std::size_t equals = text.find('=');
         const std::string_view name = text.substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) {
+        const OptionEntry* entry = findOption(name);
+        if (entry == nullptr) {
             throw UsageError("unknown option '--" + std::string(name) + "'");
         }
         if (!m_seen.insert(std::string(name)).second) {
@@ -86,7 +86,7 @@ private:
         if (equals != std::string_view::npos) {
             value = std::string(text.substr(equals + 1));
         }
-        if (const auto* flag = std::get_if<FlagOption>(&spec->target)) {
+        if (const auto* flag = std::get_if<FlagOption>(&entry->target)) {
             if (value) {
                 throw UsageError("--" + std::string(name) + " takes no value");
             }
@@ -99,7 +99,7 @@ private:
             }
             value = m_arguments[m_next++];
         }
-        if (const auto* option = std::get_if<TextOption>(&spec->target)) {
+        if (const auto* option = std::get_if<TextOption>(&entry->target)) {
             m_options.*(*option) = std::move(value);
         } else {
             m_options.format = formatNamed(*value);
