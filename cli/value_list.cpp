@@ -1,5 +1,7 @@
 #include "cli/value_list.h"
 
+#include <algorithm>
+
 namespace varnoke::cli {
 namespace {
 
@@ -36,6 +38,7 @@ ValueList ValueList::parse(std::string_view text, const NumberConventions& conve
         if (items.size() > 1 && isBlank(item)) {
             throw RangeError("'" + std::string(text) + "' has an empty item");
         }
+        list.m_firstIndex.push_back(list.m_count);
         const std::vector<std::string_view> bounds = split(item, ":");
         if (bounds.size() == 1) {
             list.m_items.emplace_back(std::string(item));
@@ -57,21 +60,15 @@ ValueList ValueList::parse(std::string_view text, const NumberConventions& conve
 }
 
 std::string ValueList::text(std::uint64_t index) const {
-    for (const Item& item : m_items) {
-        if (const auto* single = std::get_if<std::string>(&item)) {
-            if (index == 0) {
-                return *single;
-            }
-            --index;
-            continue;
-        }
-        const auto& range = std::get<DecimalRange>(item);
-        if (index < range.count()) {
-            return range.text(index);
-        }
-        index -= range.count();
+    if (index >= m_count) {
+        return {};
     }
-    return {};
+    const auto next = std::upper_bound(m_firstIndex.begin(), m_firstIndex.end(), index);
+    const auto item = static_cast<std::size_t>(next - m_firstIndex.begin()) - 1;
+    if (const auto* single = std::get_if<std::string>(&m_items[item])) {
+        return *single;
+    }
+    return std::get<DecimalRange>(m_items[item]).text(index - m_firstIndex[item]);
 }
 
 } // namespace varnoke::cli

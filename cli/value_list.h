@@ -29,6 +29,8 @@ public:
 private:
     using Item = std::variant<std::string, DecimalRange>;
     std::vector<Item> m_items;
+    // The index of each item's first value, for finding an item without walking the list.
+    std::vector<std::uint64_t> m_firstIndex;
     std::uint64_t m_count = 0;
 };
 
