@@ -129,27 +129,43 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The core's work for each row, as the program does it, but without reading or writing files.
-double coreDesignsPerSecond(const std::vector<Row>& rows) {
-    const varnoke::NumberConventions conventions{".", ""};
+// The seven results as the window writes them; returns how many characters that took, so
+// that the work cannot be optimised away.
+std::size_t formatResults(const varnoke::HornDesign& design,
+                          const varnoke::NumberConventions& conventions) {
+    std::size_t characters = 0;
+    for (double value : {design.A, design.B, design.RH, design.RE, design.L, design.ratioRHRE,
+                         design.correctedL}) {
+        characters += varnoke::formatNumber(value, conventions).size();
+    }
+    return characters;
+}
+
+// Rows per second of work(row) over all rows.
+template <typename Item, typename Work>
+double itemsPerSecond(const std::vector<Item>& items, Work work) {
     std::size_t characters = 0;
     const Clock::time_point start = Clock::now();
-    for (const Row& row : rows) {
-        const varnoke::HornInputs inputs{*varnoke::readNumericText(row.a, conventions),
-                                         *varnoke::readNumericText(row.b, conventions),
-                                         *varnoke::readNumericText(row.freq, conventions),
-                                         *varnoke::readNumericText(row.gain, conventions)};
-        const varnoke::HornDesign design = varnoke::designHorn(inputs);
-        for (double value : {design.A, design.B, design.RH, design.RE, design.L, design.ratioRHRE,
-                             design.correctedL}) {
-            characters += varnoke::formatNumber(value, conventions).size();
-        }
+    for (const Item& item : items) {
+        characters += work(item);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (characters == 0) {
         fail("the core wrote nothing");
     }
-    return static_cast<double>(rows.size()) / seconds;
+    return static_cast<double>(items.size()) / seconds;
+}
+
+// The core's work for each row, as the program does it, but without reading or writing files.
+double coreDesignsPerSecond(const std::vector<Row>& rows) {
+    const varnoke::NumberConventions conventions{".", ""};
+    return itemsPerSecond(rows, [&](const Row& row) {
+        const varnoke::HornInputs inputs{*varnoke::readNumericText(row.a, conventions),
+                                         *varnoke::readNumericText(row.b, conventions),
+                                         *varnoke::readNumericText(row.freq, conventions),
+                                         *varnoke::readNumericText(row.gain, conventions)};
+        return formatResults(varnoke::designHorn(inputs), conventions);
+    });
 }
 
 // Only the seven formatNumber calls per row, which the core's cost above includes.
@@ -161,19 +177,9 @@ double formattingDesignsPerSecond(const std::vector<Row>& rows) {
         designs.push_back(varnoke::designHorn(
             {std::stod(row.a), std::stod(row.b), std::stod(row.freq), std::stod(row.gain)}));
     }
-    std::size_t characters = 0;
-    const Clock::time_point start = Clock::now();
-    for (const varnoke::HornDesign& design : designs) {
-        for (double value : {design.A, design.B, design.RH, design.RE, design.L, design.ratioRHRE,
-                             design.correctedL}) {
-            characters += varnoke::formatNumber(value, conventions).size();
-        }
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (characters == 0) {
-        fail("formatNumber wrote nothing");
-    }
-    return static_cast<double>(rows.size()) / seconds;
+    return itemsPerSecond(designs, [&](const varnoke::HornDesign& design) {
+        return formatResults(design, conventions);
+    });
 }
 
 std::size_t numberAfter(int& i, int argc, char* argv[]) {
