@@ -28,11 +28,14 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing the program needs on Debian or Ubuntu.
+# What building and testing the program needs on Debian or Ubuntu. The varnoke-calc tests make
+# the locales they run under from the locale sources (locales) and format its manual page
+# (groff-base).
 ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf git \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
-        libgtest-dev googletest fonts-noto-cjk
+        libgtest-dev googletest fonts-noto-cjk \
+        locales groff-base
 }
 
 # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for reports with file and
