@@ -23,7 +23,9 @@ constexpr std::array<InputField, 4> kInputFields{{
 constexpr std::string_view kDimensionlessGainNotice =
     "程序中增益指标输入为无量纲的呦~~别搞错了喔~~";
 
-std::string_view stopPrompt(StopReason reason) {
+} // namespace
+
+std::string_view stopReasonPrompt(StopReason reason) {
     switch (reason) {
     case StopReason::ZeroFrequency:
         return "工作频率（Freq）不能为 0，结果未更新，请检查！";
@@ -39,6 +41,17 @@ std::string_view stopPrompt(StopReason reason) {
     }
     return "数值超出计算范围，未算出的结果未更新，请检查！";
 }
+
+std::string_view invalidInputPrompt(FieldId field) {
+    for (const InputField& input : kInputFields) {
+        if (input.field == field) {
+            return input.invalidPrompt;
+        }
+    }
+    return {};
+}
+
+namespace {
 
 // Validates the inputs in field order and returns their values, or warns about the first field
 // that is not a number. The value used is the one the check read, so that "1,000" in a
@@ -88,7 +101,8 @@ void runCalculation(DesignView& view, const NumberConventions& conventions) {
     const HornDesign design = designHorn(*inputs);
     writeResults(view, design, conventions);
     if (design.resultsDone < kHornResultCount) {
-        view.showMessage(stopPrompt(design.stopReason), kMessageTitle, MessageIcon::Exclamation);
+        view.showMessage(stopReasonPrompt(design.stopReason), kMessageTitle,
+                         MessageIcon::Exclamation);
     }
 }
 

@@ -2,10 +2,17 @@
 
 #include "calc/conversions.h"
 #include "calc/design_view.h"
+#include "calc/dimensioning.h"
 
 namespace varnoke {
 
 inline constexpr std::string_view kMessageTitle = "------温馨提示------";
+
+// The warning shown when a calculation stopped for the given reason (not None).
+std::string_view stopReasonPrompt(StopReason reason);
+
+// The warning shown when the input field Text1...Text4 is not a number; empty for other fields.
+std::string_view invalidInputPrompt(FieldId field);
 
 // What a click on the Calculate button does: validate the four inputs in order, remind the user
 // that the gain is dimensionless, size the horn and write the results through the view.

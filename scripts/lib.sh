@@ -38,11 +38,14 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing the program needs on Debian or Ubuntu.
+# What building and testing the program needs on Debian or Ubuntu. The varnoke-calc tests make
+# the locales they run under from the locale sources (locales) and format its manual page
+# (groff-base).
 ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
-        libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n
+        libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n \
+        locales groff-base
     # The accessibility test drives the program through the AT-SPI bus under Xvfb.
     ensure_packages xvfb dbus at-spi2-core python3-pyatspi
 }

@@ -43,8 +43,10 @@ if [ "$files" != "$expected" ]; then
 fi
 owners="$(awk '{print $2}' <<<"$listing" | sort -u)"
 expect_equal "owner of every entry" "$owners" root/root
-awk '$1 ~ /^-/ && $6 ~ /usr\/bin\/varnoke$/ {print $1}' <<<"$listing" | grep -qx -- '-rwxr-xr-x' ||
-    fail "/usr/bin/varnoke is not mode 755"
+for program in varnoke varnoke-calc; do
+    awk -v path="./usr/bin/$program" '$1 ~ /^-/ && $6 == path {print $1}' <<<"$listing" |
+        grep -qx -- '-rwxr-xr-x' || fail "/usr/bin/$program is not mode 755"
+done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -60,13 +62,26 @@ for tree in "$source_dir" "$build_dir"; do
     [ -z "$leaks" ] || fail "files refer to $tree: ${leaks//$work\//}"
 done
 if command -v readelf >/dev/null 2>&1; then
-    readelf -S "$work/root/usr/bin/varnoke" | grep -q '\.debug_info' && fail "/usr/bin/varnoke is not stripped"
-    # A run path may only lead to folders beside the installed program.
-    runpath="$(readelf -d "$work/root/usr/bin/varnoke" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')"
-    IFS=: read -r -a entries <<<"$runpath"
-    for entry in "${entries[@]}"; do
-        [[ "$entry" == '$ORIGIN'* ]] || fail "run path of /usr/bin/varnoke leads outside the package: $entry"
+    for program in varnoke varnoke-calc; do
+        binary="$work/root/usr/bin/$program"
+        readelf -S "$binary" | grep -q '\.debug_info' && fail "/usr/bin/$program is not stripped"
+        # A run path may only lead to folders beside the installed program.
+        runpath="$(readelf -d "$binary" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')"
+        IFS=: read -r -a entries <<<"$runpath"
+        for entry in "${entries[@]}"; do
+            [[ "$entry" == '$ORIGIN'* ]] || fail "run path of /usr/bin/$program leads outside the package: $entry"
+        done
     done
+    # The command-line program runs without a display, so it must not pull in Qt.
+    readelf -d "$work/root/usr/bin/varnoke-calc" | grep -q 'NEEDED.*libQt' &&
+        fail "/usr/bin/varnoke-calc links Qt"
+fi
+# Debian keeps manual pages compressed, reproducibly (no name or time in the gzip header).
+man_page="$work/root/usr/share/man/man1/varnoke-calc.1.gz"
+if [ -f "$man_page" ]; then
+    gzip -t "$man_page" || fail "the manual page is not a gzip file"
+    [ "$(od -A n -j 4 -N 4 -t x1 "$man_page" | tr -d ' ')" = 00000000 ] ||
+        fail "the manual page's gzip header carries a time stamp"
 fi
 
 finish

@@ -85,6 +85,17 @@ grep -qx 'varnoke: window shown' "$errors" || fail "the installed program did no
 sed 's/^/    /' "$errors"
 rm -rf "$errors" "$root"/tmp.*
 
+echo "== Running the installed varnoke-calc on the worked example"
+calc="$root/usr/bin/varnoke-calc"
+[ -x "$calc" ] || fail "/usr/bin/varnoke-calc is not an executable"
+corrected="$(env -i PATH=/usr/bin:/bin "$calc" --a 22.86 --b 10.16 --freq 10 --gain 100 \
+    --format csv | sed -n '2p' | cut -d, -f11)"
+expect_equal "L_corrected of the worked example" "$corrected" 162.731321095759
+if command -v man >/dev/null 2>&1; then
+    env -i PATH=/usr/bin:/bin MANPAGER=cat man -l "$root/usr/share/man/man1/varnoke-calc.1.gz" \
+        2>/dev/null | grep -q 'varnoke-calc' || fail "the installed manual page does not show"
+fi
+
 echo "== Purging the package from the throwaway root"
 throwaway_dpkg --purge varnoke || fail "dpkg --purge failed"
 in_root -W varnoke >/dev/null 2>&1 && fail "the database still knows the varnoke package"

@@ -58,6 +58,8 @@ expected_files() {
     shift 2
     {
         echo "$prefix/bin/varnoke"
+        echo "$prefix/bin/varnoke-calc"
+        echo "$prefix/share/man/man1/varnoke-calc.1.gz"
         echo "$prefix/share/applications/$app_id.desktop"
         echo "$prefix/share/metainfo/$app_id.metainfo.xml"
         echo "$prefix/share/doc/varnoke/copyright"

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "calc/conversions.h"
+#include "calc/dimensioning.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnoke::cli {
+
+inline constexpr std::size_t kInputCount = 4;
+
+// The inputs in the window's order, under their column names.
+inline constexpr std::array<std::string_view, kInputCount> kInputNames = {"a", "b", "freq", "gain"};
+inline constexpr std::string_view kGainDbName = "gain_db";
+
+struct ResultColumn {
+    std::string_view name;
+    std::string_view unit;
+    double HornDesign::*value;
+};
+
+// The results in the order they are computed, which is the order the window writes them.
+inline constexpr std::array<ResultColumn, kHornResultCount> kResultColumns{{
+    {"A", "mm", &HornDesign::A},
+    {"B", "mm", &HornDesign::B},
+    {"RH", "mm", &HornDesign::RH},
+    {"RE", "mm", &HornDesign::RE},
+    {"L", "mm", &HornDesign::L},
+    {"RH/RE", "", &HornDesign::ratioRHRE},
+    {"L_corrected", "mm", &HornDesign::correctedL},
+}};
+
+// The code a stopped design carries in the output, and the one for an input that is no number.
+std::string_view stopCode(StopReason reason);
+inline constexpr std::string_view kNotANumberCode = "not_a_number";
+inline constexpr std::string_view kBadRowCode = "bad_row";
+
+// What became of one design.
+struct DesignOutcome {
+    enum class Kind { Complete, Stopped, NotANumber, BadRow };
+
+    Kind kind = Kind::Complete;
+    // With NotANumber: the first input, in the window's order, that is not a number.
+    std::size_t invalidInput = 0;
+    HornDesign design;
+    // The texts the window writes for the first design.resultsDone results.
+    std::array<std::string, kHornResultCount> results;
+    // With the gain given in decibels: the gain computed from it, in the shortest digits that
+    // read back as the same double, so that typing it into the window gives these results.
+    std::string gain;
+};
+
+// Computes designs from the texts of their inputs as the window's Calculate command does: the
+// core's numeric test and reading, designHorn, and formatNumber for every result. Keeps the
+// last reading of each input, as batches and sweeps repeat most of them from row to row.
+class DesignEvaluator {
+public:
+    DesignEvaluator(NumberConventions conventions, bool gainInDecibels);
+
+    void evaluate(const std::array<std::string_view, kInputCount>& texts, DesignOutcome& outcome);
+
+    const NumberConventions& conventions() const { return m_conventions; }
+    bool gainInDecibels() const { return m_gainInDecibels; }
+
+private:
+    struct Reading {
+        bool filled = false;
+        std::string text;
+        std::optional<double> value;
+        std::string gainText;
+    };
+
+    const Reading& read(std::size_t input, std::string_view text);
+
+    NumberConventions m_conventions;
+    bool m_gainInDecibels;
+    std::array<Reading, kInputCount> m_readings;
+};
+
+// gain = 10^(dB/10): one power of ten, the rest of the arithmetic unchanged.
+double gainFromDecibels(double decibels);
+
+// The shortest text that reads back as exactly this double in the given conventions.
+std::string shortestText(double value, const NumberConventions& conventions);
+
+} // namespace varnoke::cli

@@ -1,0 +1,438 @@
+#include "cli/design_writer.h"
+
+#include "calc/calculate_command.h"
+
+#include <charconv>
+
+namespace varnoke::cli {
+namespace {
+
+using Kind = DesignOutcome::Kind;
+
+int resultsDone(const DesignOutcome& outcome) {
+    return outcome.kind == Kind::Complete || outcome.kind == Kind::Stopped
+               ? outcome.design.resultsDone
+               : 0;
+}
+
+void appendNumber(BufferedSink& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+// --- CSV --------------------------------------------------------------------------------------
+
+bool needsQuotes(std::string_view field) {
+    // A plain loop: find_first_of calls memchr once per character.
+    for (char c : field) {
+        // Tabs and semicolons too, so that the output is read back with commas between fields.
+        if (c == ',' || c == '"' || c == '\n' || c == '\r' || c == '\t' || c == ';') {
+            return true;
+        }
+    }
+    return false;
+}
+
+void appendCsvField(BufferedSink& out, std::string_view field) {
+    if (!needsQuotes(field)) {
+        out.append(field);
+        return;
+    }
+    out.append('"');
+    for (char c : field) {
+        if (c == '"') {
+            out.append('"');
+        }
+        out.append(c);
+    }
+    out.append('"');
+}
+
+class CsvWriter final : public DesignWriter {
+public:
+    CsvWriter(const OutputLayout& layout, BufferedSink& out)
+        : m_layout(layout)
+        , m_out(out) {}
+
+    void writeHeader() override {
+        if (m_layout.batch) {
+            for (const std::string& column : m_layout.columns) {
+                cell(column);
+            }
+        } else {
+            for (std::size_t i = 0; i < kInputCount; ++i) {
+                cell(inputName(i, m_layout.gainInDecibels));
+            }
+        }
+        if (m_layout.gainInDecibels) {
+            cell(kInputNames.back());
+        }
+        for (const ResultColumn& column : kResultColumns) {
+            cell(column.name);
+        }
+        cell("results_done");
+        cell("stop");
+        cell("message");
+        endLine();
+    }
+
+    void write(const DesignRow& row) override {
+        const DesignOutcome& outcome = *row.outcome;
+        if (m_layout.batch) {
+            for (std::string_view field : row.fields) {
+                cell(field);
+            }
+        } else {
+            for (std::string_view input : row.inputs) {
+                cell(input);
+            }
+        }
+        if (m_layout.gainInDecibels) {
+            cell(outcome.gain);
+        }
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < kHornResultCount; ++i) {
+            cell(i < done ? std::string_view(outcome.results[static_cast<std::size_t>(i)]) : "");
+        }
+        separate();
+        appendNumber(m_out, done);
+        cell(outcomeCode(outcome));
+        cell(outcomeMessage(row));
+        endLine();
+    }
+
+private:
+    void separate() {
+        if (m_lineStarted) {
+            m_out.append(',');
+        }
+        m_lineStarted = true;
+    }
+    void cell(std::string_view text) {
+        separate();
+        appendCsvField(m_out, text);
+    }
+    void endLine() {
+        m_out.append('\n');
+        m_lineStarted = false;
+    }
+
+    const OutputLayout& m_layout;
+    BufferedSink& m_out;
+    bool m_lineStarted = false;
+};
+
+// --- JSON Lines -------------------------------------------------------------------------------
+
+// The length of the UTF-8 sequence starting at text[pos], or 0 when it is not well formed.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[pos + i]);
+    };
+    const auto continuation = [&](std::size_t i) {
+        return pos + i < text.size() && (byte(i) & 0xC0) == 0x80;
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xE0 && byte(1) < 0xA0;
+        const bool surrogate = lead == 0xED && byte(1) >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xF0 && byte(1) < 0x90;
+        const bool beyondUnicode = lead == 0xF4 && byte(1) >= 0x90;
+        return overlong || beyondUnicode ? 0 : 4;
+    }
+    return 0;
+}
+
+bool isPlainJsonByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD, so that every line parses.
+void appendJsonString(BufferedSink& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out.append('"');
+    for (std::size_t pos = 0; pos < text.size();) {
+        // Plain ASCII, the whole text for every number, goes in one piece.
+        std::size_t plainEnd = pos;
+        while (plainEnd < text.size() && isPlainJsonByte(text[plainEnd])) {
+            ++plainEnd;
+        }
+        out.append(text.substr(pos, plainEnd - pos));
+        pos = plainEnd;
+        if (pos == text.size()) {
+            break;
+        }
+        const char c = text[pos];
+        const std::size_t length = utf8SequenceLength(text, pos);
+        if (length == 0) {
+            out.append("\\ufffd");
+            ++pos;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out.append('\\');
+            out.append(c);
+        } else if (c == '\n') {
+            out.append("\\n");
+        } else if (c == '\r') {
+            out.append("\\r");
+        } else if (c == '\t') {
+            out.append("\\t");
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out.append("\\u00");
+            out.append(kHex[(c >> 4) & 0xF]);
+            out.append(kHex[c & 0xF]);
+        } else {
+            out.append(text.substr(pos, length));
+        }
+        pos += length;
+    }
+    out.append('"');
+}
+
+class JsonObject {
+public:
+    explicit JsonObject(BufferedSink& out)
+        : m_out(out) {
+        m_out.append('{');
+    }
+    void key(std::string_view name) {
+        if (!m_empty) {
+            m_out.append(',');
+        }
+        m_empty = false;
+        appendJsonString(m_out, name);
+        m_out.append(':');
+    }
+    void string(std::string_view name, std::string_view value) {
+        key(name);
+        appendJsonString(m_out, value);
+    }
+    void number(std::string_view name, std::int64_t value) {
+        key(name);
+        appendNumber(m_out, value);
+    }
+    void close() { m_out.append('}'); }
+
+private:
+    BufferedSink& m_out;
+    bool m_empty = true;
+};
+
+class JsonWriter final : public DesignWriter {
+public:
+    JsonWriter(const OutputLayout& layout, BufferedSink& out)
+        : m_layout(layout)
+        , m_out(out) {}
+
+    void write(const DesignRow& row) override {
+        const DesignOutcome& outcome = *row.outcome;
+        JsonObject design(m_out);
+        if (m_layout.batch) {
+            design.number("row", row.number);
+        }
+        design.key("inputs");
+        writeInputs(row);
+        if (m_layout.batch && m_layout.columns.size() > kInputCount) {
+            design.key("columns");
+            writeOtherColumns(row);
+        }
+        design.key("results");
+        JsonObject results(m_out);
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < done; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            results.string(kResultColumns[index].name, outcome.results[index]);
+        }
+        results.close();
+        design.number("results_done", done);
+        if (outcome.kind != Kind::Complete) {
+            design.string("stop", outcomeCode(outcome));
+            if (outcome.kind == Kind::NotANumber) {
+                design.string("field", inputName(outcome.invalidInput, m_layout.gainInDecibels));
+            }
+            design.string("message", outcomeMessage(row));
+        }
+        design.close();
+        m_out.append('\n');
+    }
+
+private:
+    void writeInputs(const DesignRow& row) {
+        JsonObject inputs(m_out);
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            inputs.string(inputName(i, m_layout.gainInDecibels), row.inputs[i]);
+        }
+        if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
+            inputs.string(kInputNames.back(), row.outcome->gain);
+        }
+        inputs.close();
+    }
+
+    void writeOtherColumns(const DesignRow& row) {
+        JsonObject columns(m_out);
+        for (std::size_t i = 0; i < m_layout.columns.size() && i < row.fields.size(); ++i) {
+            if (!isInputColumn(i)) {
+                columns.string(m_layout.columns[i], row.fields[i]);
+            }
+        }
+        columns.close();
+    }
+
+    bool isInputColumn(std::size_t column) const {
+        for (std::size_t input : m_layout.inputColumns) {
+            if (input == column) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const OutputLayout& m_layout;
+    BufferedSink& m_out;
+};
+
+// --- Text -------------------------------------------------------------------------------------
+
+constexpr std::size_t kLabelWidth = 12; // "L_corrected" and a blank
+
+class TextWriter final : public DesignWriter {
+public:
+    TextWriter(const OutputLayout& layout, BufferedSink& out)
+        : m_layout(layout)
+        , m_out(out) {}
+
+    void write(const DesignRow& row) override {
+        const DesignOutcome& outcome = *row.outcome;
+        if (!m_layout.single) {
+            if (!m_first) {
+                m_out.append('\n');
+            }
+            writeHeading(row);
+        }
+        m_first = false;
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < done; ++i) {
+            const ResultColumn& column = kResultColumns[static_cast<std::size_t>(i)];
+            line(column.name);
+            m_out.append(outcome.results[static_cast<std::size_t>(i)]);
+            if (!column.unit.empty()) {
+                m_out.append(' ');
+                m_out.append(column.unit);
+            }
+            m_out.append('\n');
+        }
+        if (outcome.kind != Kind::Complete) {
+            line("stop");
+            m_out.append(outcomeCode(outcome));
+            m_out.append(": ");
+            m_out.append(outcomeMessage(row));
+            m_out.append('\n');
+        }
+    }
+
+private:
+    void writeHeading(const DesignRow& row) {
+        if (m_layout.batch) {
+            m_out.append("row ");
+            appendNumber(m_out, row.number);
+            m_out.append(": ");
+        }
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            if (i > 0) {
+                m_out.append(' ');
+            }
+            m_out.append(inputName(i, m_layout.gainInDecibels));
+            m_out.append('=');
+            m_out.append(row.inputs[i]);
+        }
+        if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
+            m_out.append(" (gain=");
+            m_out.append(row.outcome->gain);
+            m_out.append(')');
+        }
+        m_out.append('\n');
+    }
+
+    void line(std::string_view label) {
+        if (!m_layout.single) {
+            m_out.append("  ");
+        }
+        m_out.append(label);
+        constexpr std::string_view kBlanks = "            ";
+        static_assert(kBlanks.size() == kLabelWidth);
+        m_out.append(kBlanks.substr(label.size()));
+    }
+
+    const OutputLayout& m_layout;
+    BufferedSink& m_out;
+    bool m_first = true;
+};
+
+} // namespace
+
+std::string_view inputName(std::size_t input, bool gainInDecibels) {
+    return gainInDecibels && input == kInputCount - 1 ? kGainDbName : kInputNames[input];
+}
+
+std::string_view outcomeCode(const DesignOutcome& outcome) {
+    switch (outcome.kind) {
+    case Kind::Complete:
+        return {};
+    case Kind::Stopped:
+        return stopCode(outcome.design.stopReason);
+    case Kind::NotANumber:
+        return kNotANumberCode;
+    case Kind::BadRow:
+        break;
+    }
+    return kBadRowCode;
+}
+
+std::string_view outcomeMessage(const DesignRow& row) {
+    const DesignOutcome& outcome = *row.outcome;
+    switch (outcome.kind) {
+    case Kind::Complete:
+        return {};
+    case Kind::Stopped:
+        return stopReasonPrompt(outcome.design.stopReason);
+    case Kind::NotANumber:
+        return invalidInputPrompt(static_cast<FieldId>(static_cast<int>(FieldId::Text1) +
+                                                       static_cast<int>(outcome.invalidInput)));
+    case Kind::BadRow:
+        break;
+    }
+    return row.problem;
+}
+
+std::unique_ptr<DesignWriter> makeDesignWriter(OutputFormat format, const OutputLayout& layout,
+                                               BufferedSink& out) {
+    switch (format) {
+    case OutputFormat::Csv:
+        return std::make_unique<CsvWriter>(layout, out);
+    case OutputFormat::Json:
+        return std::make_unique<JsonWriter>(layout, out);
+    case OutputFormat::Text:
+        break;
+    }
+    return std::make_unique<TextWriter>(layout, out);
+}
+
+} // namespace varnoke::cli

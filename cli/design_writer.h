@@ -1,0 +1,59 @@
+#pragma once
+
+#include "cli/design_evaluator.h"
+#include "cli/io.h"
+#include "cli/options.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnoke::cli {
+
+// What every row of one run has in common.
+struct OutputLayout {
+    bool gainInDecibels = false;
+    // Batches: the header of the input file, and where in it each input stands.
+    bool batch = false;
+    std::vector<std::string> columns;
+    std::array<std::size_t, kInputCount> inputColumns{};
+    // A lone design from the command line is written without a heading in text.
+    bool single = false;
+};
+
+struct DesignRow {
+    // The row of the input file (batches) or the design's place in the sweep, from 1.
+    std::int64_t number = 0;
+    std::array<std::string_view, kInputCount> inputs;
+    // Batches: every field of the record, as many as the header has columns.
+    std::span<const std::string_view> fields;
+    const DesignOutcome* outcome = nullptr;
+    // With a BadRow outcome: what is wrong with the record.
+    std::string_view problem;
+};
+
+class DesignWriter {
+public:
+    virtual ~DesignWriter() = default;
+    virtual void writeHeader() {}
+    virtual void write(const DesignRow& row) = 0;
+};
+
+std::unique_ptr<DesignWriter> makeDesignWriter(OutputFormat format, const OutputLayout& layout,
+                                               BufferedSink& out);
+
+// The name of an input in the output: gain_db for a gain in decibels.
+std::string_view inputName(std::size_t input, bool gainInDecibels);
+
+// The message that goes with an outcome that is not complete: the window's warning for a stop
+// or an input that is no number, the problem for a bad row.
+std::string_view outcomeMessage(const DesignRow& row);
+
+// The code that goes with an outcome that is not complete.
+std::string_view outcomeCode(const DesignOutcome& outcome);
+
+} // namespace varnoke::cli

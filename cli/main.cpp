@@ -1,0 +1,117 @@
+// varnoke-calc: the horn dimensioning of the Varnoke window from the command line.
+#include "cli/program.h"
+#include "cli/system_locale.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+using varnoke::cli::IoError;
+
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
+class FileSource final : public varnoke::cli::ByteSource {
+public:
+    FileSource(std::FILE* file, std::string name, bool owned)
+        : m_file(file)
+        , m_name(std::move(name))
+        , m_owned(owned) {}
+    ~FileSource() override {
+        if (m_owned) {
+            std::fclose(m_file);
+        }
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t got = std::fread(buffer, 1, size, m_file);
+        if (got == 0 && std::ferror(m_file)) {
+            throw IoError("cannot read " + m_name + ": " + reason(errno));
+        }
+        return got;
+    }
+
+private:
+    std::FILE* m_file;
+    std::string m_name;
+    bool m_owned;
+};
+
+class FileSink final : public varnoke::cli::ByteSink {
+public:
+    FileSink(std::FILE* file, std::string name)
+        : m_file(file)
+        , m_name(std::move(name)) {}
+
+    void write(std::string_view bytes) override {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size() ||
+            std::fflush(m_file) != 0) {
+            throw IoError("cannot write " + m_name + ": " + reason(errno));
+        }
+    }
+
+private:
+    std::FILE* m_file;
+    std::string m_name;
+};
+
+class SystemEnvironment final : public varnoke::cli::Environment {
+public:
+    SystemEnvironment()
+        : m_in(stdin, "standard input", false)
+        , m_out(stdout, "standard output")
+        , m_err(stderr, "standard error") {
+#ifdef _WIN32
+        // Bytes in and out as they are: no CRLF translation.
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    }
+
+    varnoke::cli::ByteSource& standardInput() override {
+        return m_in;
+    }
+    varnoke::cli::ByteSink& standardOutput() override {
+        return m_out;
+    }
+    varnoke::cli::ByteSink& standardError() override {
+        return m_err;
+    }
+
+    std::unique_ptr<varnoke::cli::ByteSource> openFile(const std::string& path) override {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            throw IoError("cannot read '" + path + "': " + reason(errno));
+        }
+        return std::make_unique<FileSource>(file, "'" + path + "'", true);
+    }
+
+    varnoke::NumberConventions systemConventions() override {
+        return varnoke::cli::systemNumberConventions();
+    }
+
+private:
+    FileSource m_in;
+    FileSink m_out;
+    FileSink m_err;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    SystemEnvironment environment;
+    return varnoke::cli::runProgram(arguments, environment);
+}

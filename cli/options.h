@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnoke::cli {
+
+enum class OutputFormat { Text, Csv, Json };
+
+// The command line, read but not yet checked against the inputs it names.
+struct Options {
+    std::optional<std::string> a;
+    std::optional<std::string> b;
+    std::optional<std::string> freq;
+    std::optional<std::string> gain;
+    std::optional<std::string> gainDb;
+    std::optional<std::string> input;
+    OutputFormat format = OutputFormat::Text;
+    bool locale = false;
+    bool help = false;
+    bool version = false;
+};
+
+// A command line that cannot be run; the text says what to change.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads GNU-style options: "--name VALUE", "--name=VALUE", flags "--name", and "-h". Throws
+// UsageError for an unknown or repeated option, a missing value or an argument that is no
+// option. Does not check which options go together (see checkOptions).
+Options parseOptions(const std::vector<std::string>& arguments);
+
+// Throws UsageError unless the options describe designs: the four inputs with exactly one of
+// --gain and --gain-db, or --input alone.
+void checkOptions(const Options& options);
+
+} // namespace varnoke::cli

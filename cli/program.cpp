@@ -1,0 +1,389 @@
+#include "cli/program.h"
+
+#include "cli/design_evaluator.h"
+#include "cli/design_writer.h"
+#include "cli/options.h"
+#include "cli/record_reader.h"
+#include "cli/value_list.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#ifndef VARNOKE_DISPLAY_VERSION
+#define VARNOKE_DISPLAY_VERSION "1.00"
+#endif
+
+namespace varnoke::cli {
+namespace {
+
+constexpr std::string_view kHelp =
+    R"(Usage: varnoke-calc --a MM --b MM --freq GHZ (--gain G | --gain-db DB) [OPT]...
+  or:  varnoke-calc --input FILE [OPT]...
+Size an optimum-gain pyramidal horn antenna fed by a rectangular waveguide,
+with the digits the Varnoke window shows.
+
+Design inputs, each a number, a list V1,V2,... or a range START:STOP:STEP:
+  --a MM         broad side a of the waveguide, in mm
+  --b MM         narrow side b of the waveguide, in mm
+  --freq GHZ     working frequency, in GHz
+  --gain G       wanted gain as a power ratio (100, not 20 dB)
+  --gain-db DB   wanted gain in decibels instead: the gain is 10^(DB/10),
+                 computed once as std::pow(10.0, DB/10.0); the rest of the
+                 arithmetic is unchanged
+A range holds START, START+STEP, ... up to STOP, computed exactly from the
+digits typed: 0.1:0.3:0.1 is 0.1, 0.2 and 0.3. Every combination is computed,
+the gain varying fastest, then freq, then b, then a; at most 10000000 designs.
+
+Batches:
+  --input FILE   read the designs from a CSV, semicolon-separated or TSV file,
+                 '-' for standard input; its header names the columns a, b,
+                 freq and gain (or gain_db) in any order, other columns are
+                 passed through; one output row per input row
+
+Output:
+  --format FMT   text (the default), csv (with a header row) or json (one
+                 object a line)
+  --locale       read and write numbers as the system locale writes them, as
+                 the window does; list items are then separated by ';' where
+                 the locale writes numbers with a comma. Without it numbers
+                 have '.' as the decimal point and no group separators,
+                 whatever the locale.
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Results, in the order they are computed: A, B, RH, RE, L (mm), RH/RE and
+L_corrected (mm), each the text the window writes (15 significant digits).
+
+Exit status:
+  0  every design computed all seven results
+  1  usage error or unreadable input; nothing computed
+  2  some entry is not a number or some row is broken; the other rows are
+     written
+  3  some design stopped early; the results it reached are written
+
+Examples:
+  varnoke-calc --a 22.86 --b 10.16 --freq 10 --gain 100
+  varnoke-calc --a 22.86 --b 10.16 --freq 8:12:0.5 --gain-db 20 --format csv
+  varnoke-calc --input designs.csv --format json
+)";
+
+// Texts from the user, shown in a message: control characters escaped, long ones cut.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kMostShown = 60;
+    std::string shown = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMostShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMostShown) {
+        shown += "...";
+    }
+    return shown + "'";
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Keeps the worst status of the designs written, and says on standard error what went wrong
+// with each design that did not compute all its results.
+class Report {
+public:
+    explicit Report(BufferedSink& err)
+        : m_err(err) {}
+
+    // placeName is "row" or "design", or empty for a lone design.
+    void add(const DesignRow& row, std::string_view placeName, bool gainInDecibels) {
+        const DesignOutcome& outcome = *row.outcome;
+        if (outcome.kind == DesignOutcome::Kind::Complete) {
+            return;
+        }
+        const std::string where =
+            placeName.empty() ? std::string()
+                              : std::string(placeName) + " " + std::to_string(row.number) + ": ";
+        switch (outcome.kind) {
+        case DesignOutcome::Kind::Complete:
+            return;
+        case DesignOutcome::Kind::Stopped:
+            m_stopped = true;
+            line(where, "stopped after " + std::to_string(outcome.design.resultsDone) + " of " +
+                            std::to_string(kHornResultCount) +
+                            " results: " + std::string(outcomeCode(outcome)) + ": " +
+                            std::string(outcomeMessage(row)));
+            return;
+        case DesignOutcome::Kind::NotANumber:
+            m_wrongEntry = true;
+            line(where, std::string(inputName(outcome.invalidInput, gainInDecibels)) + ": " +
+                            quoted(row.inputs[outcome.invalidInput]) + " is not a number");
+            return;
+        case DesignOutcome::Kind::BadRow:
+            m_wrongEntry = true;
+            line(where, std::string(row.problem));
+            return;
+        }
+    }
+
+    int status() const {
+        return m_wrongEntry ? kExitNotANumber : (m_stopped ? kExitStopped : kExitComplete);
+    }
+
+private:
+    void line(std::string_view where, const std::string& message) {
+        m_err.append(kProgramName);
+        m_err.append(": ");
+        m_err.append(where);
+        m_err.append(message);
+        m_err.append('\n');
+        m_err.flushIfFull();
+    }
+
+    BufferedSink& m_err;
+    bool m_wrongEntry = false;
+    bool m_stopped = false;
+};
+
+// --- Sweeps from the command line -------------------------------------------------------------
+
+int runSweep(const Options& options, const NumberConventions& conventions, BufferedSink& out,
+             BufferedSink& err) {
+    const bool inDecibels = options.gainDb.has_value();
+    const std::array<const std::optional<std::string>*, kInputCount> given = {
+        &options.a, &options.b, &options.freq, inDecibels ? &options.gainDb : &options.gain};
+    std::vector<ValueList> axes;
+    std::uint64_t total = 1;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const std::string optionName =
+            "--" + std::string(i == kInputCount - 1 && inDecibels ? "gain-db" : kInputNames[i]);
+        try {
+            axes.push_back(ValueList::parse(**given[i], conventions, kMostDesigns));
+        } catch (const RangeError& error) {
+            throw UsageError(optionName + ": " + error.what());
+        }
+        total = std::min(total * axes.back().count(), kMostDesigns + 1);
+    }
+    if (total > kMostDesigns) {
+        throw UsageError("the sweep has more than " + std::to_string(kMostDesigns) +
+                         " designs; split it into smaller ones");
+    }
+
+    OutputLayout layout;
+    layout.gainInDecibels = inDecibels;
+    layout.single = total == 1;
+    const auto writer = makeDesignWriter(options.format, layout, out);
+    writer->writeHeader();
+    DesignEvaluator evaluator(conventions, inDecibels);
+    Report report(err);
+    DesignOutcome outcome;
+    std::array<std::uint64_t, kInputCount> index{};
+    std::array<std::string, kInputCount> texts;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        texts[i] = axes[i].text(0);
+    }
+    for (std::uint64_t number = 1; number <= total; ++number) {
+        DesignRow row;
+        row.number = static_cast<std::int64_t>(number);
+        row.inputs = {texts[0], texts[1], texts[2], texts[3]};
+        evaluator.evaluate(row.inputs, outcome);
+        row.outcome = &outcome;
+        writer->write(row);
+        out.flushIfFull();
+        report.add(row, layout.single ? "" : "design", inDecibels);
+        // The next combination: the gain fastest, a slowest.
+        for (std::size_t i = kInputCount; i-- > 0;) {
+            index[i] = index[i] + 1 == axes[i].count() ? 0 : index[i] + 1;
+            texts[i] = axes[i].text(index[i]);
+            if (index[i] != 0) {
+                break;
+            }
+        }
+    }
+    return report.status();
+}
+
+// --- Batches from a file ----------------------------------------------------------------------
+
+struct Header {
+    std::vector<std::string> columns;
+    std::array<std::size_t, kInputCount> inputColumns{};
+    bool gainInDecibels = false;
+};
+
+Header readHeader(RecordReader& reader, const std::string& name) {
+    Record record;
+    if (!reader.next(record)) {
+        throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
+                      "and gain (or gain_db)");
+    }
+    if (!record.problem.empty()) {
+        throw IoError(name + ": cannot read the header: " + record.problem);
+    }
+    if (record.fields[0].starts_with("\xFF\xFE") || record.fields[0].starts_with("\xFE\xFF")) {
+        throw IoError(name + " is UTF-16 text; save it as UTF-8");
+    }
+    Header header;
+    std::array<std::optional<std::size_t>, kInputCount + 1> found; // the last is gain_db
+    for (std::size_t column = 0; column < record.fields.size(); ++column) {
+        header.columns.emplace_back(record.fields[column]);
+        const std::string_view columnName = trimBlanks(record.fields[column]);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const std::string_view inputColumn = i < kInputCount ? kInputNames[i] : kGainDbName;
+            if (columnName != inputColumn) {
+                continue;
+            }
+            if (found[i]) {
+                throw IoError(name + ": the header names the column '" + std::string(inputColumn) +
+                              "' twice");
+            }
+            found[i] = column;
+        }
+    }
+    if (found[kInputCount - 1] && found[kInputCount]) {
+        throw IoError(name + ": the header names both gain and gain_db; keep one");
+    }
+    header.gainInDecibels = found[kInputCount].has_value();
+    if (header.gainInDecibels) {
+        found[kInputCount - 1] = found[kInputCount];
+    }
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (!found[i]) {
+            throw IoError(name + ": the header has no column '" + std::string(kInputNames[i]) +
+                          "'" + (i == kInputCount - 1 ? " (or 'gain_db')" : "") +
+                          "; it needs a, b, freq and gain, in any order");
+        }
+        header.inputColumns[i] = *found[i];
+    }
+    return header;
+}
+
+int runBatch(const Options& options, const NumberConventions& conventions, Environment& system,
+             BufferedSink& out, BufferedSink& err) {
+    const std::string& path = *options.input;
+    std::unique_ptr<ByteSource> file;
+    if (path != "-") {
+        file = system.openFile(path);
+    }
+    RecordReader reader(file ? *file : system.standardInput());
+    const std::string name = path == "-" ? "standard input" : "'" + path + "'";
+    const Header header = readHeader(reader, name);
+
+    OutputLayout layout;
+    layout.gainInDecibels = header.gainInDecibels;
+    layout.batch = true;
+    layout.columns = header.columns;
+    layout.inputColumns = header.inputColumns;
+    const auto writer = makeDesignWriter(options.format, layout, out);
+    writer->writeHeader();
+
+    DesignEvaluator evaluator(conventions, header.gainInDecibels);
+    Report report(err);
+    DesignOutcome outcome;
+    Record record;
+    std::vector<std::string_view> fields;
+    std::string problem;
+    while (reader.next(record)) {
+        DesignRow row;
+        row.number = record.line;
+        row.outcome = &outcome;
+        fields.assign(record.fields.begin(), record.fields.end());
+        fields.resize(header.columns.size());
+        row.fields = fields;
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            row.inputs[i] = fields[header.inputColumns[i]];
+        }
+        if (!record.problem.empty() || record.fields.size() != header.columns.size()) {
+            problem = !record.problem.empty() ? record.problem
+                                              : "has " + std::to_string(record.fields.size()) +
+                                                    " fields where the header has " +
+                                                    std::to_string(header.columns.size());
+            outcome.kind = DesignOutcome::Kind::BadRow;
+            row.problem = problem;
+        } else {
+            evaluator.evaluate(row.inputs, outcome);
+        }
+        writer->write(row);
+        out.flushIfFull();
+        report.add(row, "row", header.gainInDecibels);
+    }
+    return report.status();
+}
+
+int run(const std::vector<std::string>& arguments, Environment& system, BufferedSink& out,
+        BufferedSink& err) {
+    const Options options = parseOptions(arguments);
+    if (options.help) {
+        out.append(kHelp);
+        return kExitComplete;
+    }
+    if (options.version) {
+        out.append(kProgramName);
+        out.append(" " VARNOKE_DISPLAY_VERSION "\n");
+        return kExitComplete;
+    }
+    checkOptions(options);
+    const NumberConventions conventions =
+        options.locale ? system.systemConventions() : scriptConventions();
+    return options.input ? runBatch(options, conventions, system, out, err)
+                         : runSweep(options, conventions, out, err);
+}
+
+} // namespace
+
+NumberConventions scriptConventions() {
+    NumberConventions conventions;
+    conventions.decimalSeparator = ".";
+    conventions.groupSeparator = "";
+    return conventions;
+}
+
+int runProgram(const std::vector<std::string>& arguments, Environment& system) {
+    BufferedSink out(system.standardOutput());
+    BufferedSink err(system.standardError());
+    int status = kExitUsage;
+    const auto fail = [&](std::string_view message, std::string_view hint = {}) {
+        err.append(kProgramName);
+        err.append(": ");
+        err.append(message);
+        err.append('\n');
+        err.append(hint);
+    };
+    try {
+        status = run(arguments, system, out, err);
+        out.flush();
+    } catch (const UsageError& error) {
+        fail(error.what(), "Try 'varnoke-calc --help' for more information.\n");
+        status = kExitUsage;
+    } catch (const IoError& error) {
+        fail(error.what());
+        status = kExitUsage;
+    } catch (const LocaleError& error) {
+        fail(error.what());
+        status = kExitUsage;
+    }
+    try {
+        out.flush();
+    } catch (const IoError& error) {
+        fail(error.what());
+        status = kExitUsage;
+    }
+    try {
+        err.flush();
+    } catch (const IoError&) {
+        // Nowhere left to say it; the status tells.
+        status = kExitUsage;
+    }
+    return status;
+}
+
+} // namespace varnoke::cli

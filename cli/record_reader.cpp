@@ -1,0 +1,214 @@
+#include "cli/record_reader.h"
+
+#include <algorithm>
+
+namespace varnoke::cli {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlankRecord(const Record& record) {
+    return record.problem.empty() && record.fields.size() == 1 &&
+           record.fields[0].find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A tab makes the file TSV; otherwise the more frequent of comma and semicolon (the list
+// separator of spreadsheets in locales that write numbers with a decimal comma). Only what
+// stands outside quotes counts.
+char delimiterOf(std::string_view headerLine) {
+    std::size_t commas = 0;
+    std::size_t semicolons = 0;
+    bool quoted = false;
+    for (char c : headerLine) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '\t') {
+            return '\t';
+        } else {
+            commas += c == ',' ? 1 : 0;
+            semicolons += c == ';' ? 1 : 0;
+        }
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
+} // namespace
+
+RecordReader::RecordReader(ByteSource& source, std::size_t maxRecordBytes)
+    : m_source(source)
+    , m_maxRecordBytes(maxRecordBytes)
+    , m_buffer(kChunkSize) {}
+
+bool RecordReader::fill() {
+    if (m_sourceDone) {
+        return false;
+    }
+    // Keep what is not read yet; delimiter() may look ahead before the first record is read.
+    std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_pos),
+              m_buffer.begin() + static_cast<std::ptrdiff_t>(m_size), m_buffer.begin());
+    m_size -= m_pos;
+    m_pos = 0;
+    if (m_size == m_buffer.size()) {
+        m_buffer.resize(m_buffer.size() * 2);
+    }
+    const std::size_t got = m_source.read(m_buffer.data() + m_size, m_buffer.size() - m_size);
+    m_sourceDone = got == 0;
+    m_size += got;
+    return got > 0;
+}
+
+bool RecordReader::atEnd() {
+    return m_pos >= m_size && !fill();
+}
+
+void RecordReader::skipByteOrderMark() {
+    m_started = true;
+    while (m_size - m_pos < kByteOrderMark.size() && fill()) {
+    }
+    if (std::string_view(m_buffer.data() + m_pos, m_size - m_pos).starts_with(kByteOrderMark)) {
+        m_pos += kByteOrderMark.size();
+    }
+}
+
+char RecordReader::delimiter() {
+    if (!m_started) {
+        skipByteOrderMark();
+    }
+    if (m_delimiter != 0) {
+        return m_delimiter;
+    }
+    // Looks at most one chunk ahead, so that a header without a line break costs no more.
+    for (;;) {
+        const std::string_view ahead(m_buffer.data() + m_pos, m_size - m_pos);
+        const std::size_t content = ahead.find_first_not_of(" \t\r\n");
+        const std::size_t lineEnd =
+            content == std::string_view::npos ? content : ahead.find('\n', content);
+        if (lineEnd != std::string_view::npos || ahead.size() >= kChunkSize || !fill()) {
+            // The whole line the header stands on, blanks and tabs before it included.
+            const std::size_t lineStart =
+                content == std::string_view::npos ? ahead.size() : ahead.rfind('\n', content) + 1;
+            m_delimiter = delimiterOf(ahead.substr(lineStart, lineEnd - lineStart));
+            return m_delimiter;
+        }
+    }
+}
+
+void RecordReader::endField(Record& record) {
+    record.fieldEnds.push_back(record.storage.size());
+}
+
+void RecordReader::skipRestOfLine() {
+    while (!atEnd()) {
+        const char c = m_buffer[m_pos++];
+        if (c == '\n') {
+            ++m_line;
+            return;
+        }
+    }
+}
+
+// One pass of the RFC 4180 state machine over the buffered bytes. A quote opens a quoted field
+// only at the start of a field; elsewhere it is kept as it stands.
+bool RecordReader::readRecord(Record& record) {
+    const char separator = delimiter();
+    record.storage.clear();
+    record.fieldEnds.clear();
+    record.problem.clear();
+    record.line = m_line;
+    if (atEnd()) {
+        return false;
+    }
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    State state = State::FieldStart;
+    // Only a CR outside quotes belongs to a CRLF line end.
+    bool lastWasUnquotedCr = false;
+    while (!atEnd()) {
+        const char c = m_buffer[m_pos++];
+        if (c == '\n') {
+            ++m_line;
+        }
+        if (record.storage.size() > m_maxRecordBytes) {
+            record.problem = "longer than " + std::to_string(m_maxRecordBytes) +
+                             " bytes (an unclosed quote?); skipped to the next line";
+            if (c != '\n') {
+                skipRestOfLine();
+            }
+            return true;
+        }
+        switch (state) {
+        case State::Quoted:
+            if (c == '"') {
+                state = State::QuoteInQuoted;
+            } else {
+                record.storage.push_back(c);
+                lastWasUnquotedCr = false;
+            }
+            continue;
+        case State::QuoteInQuoted:
+            if (c == '"') {
+                record.storage.push_back('"');
+                lastWasUnquotedCr = false;
+                state = State::Quoted;
+                continue;
+            }
+            state = State::Unquoted;
+            if (c == '\r') {
+                continue; // the CR of a CRLF after a closing quote
+            }
+            break;
+        case State::FieldStart:
+            if (c == '"') {
+                state = State::Quoted;
+                continue;
+            }
+            break;
+        case State::Unquoted:
+            break;
+        }
+        if (c == separator) {
+            endField(record);
+            lastWasUnquotedCr = false;
+            state = State::FieldStart;
+        } else if (c == '\n') {
+            if (lastWasUnquotedCr) {
+                record.storage.pop_back();
+            }
+            endField(record);
+            return true;
+        } else {
+            record.storage.push_back(c);
+            lastWasUnquotedCr = c == '\r';
+            state = State::Unquoted;
+        }
+    }
+    if (lastWasUnquotedCr) {
+        record.storage.pop_back();
+    }
+    if (state == State::Quoted) {
+        record.problem = "a quoted field is not closed before the end of the input";
+    }
+    endField(record);
+    return true;
+}
+
+bool RecordReader::next(Record& record) {
+    for (;;) {
+        if (!readRecord(record)) {
+            return false;
+        }
+        record.fields.clear();
+        std::size_t start = 0;
+        for (const std::size_t end : record.fieldEnds) {
+            record.fields.emplace_back(record.storage.data() + start, end - start);
+            start = end;
+        }
+        if (!isBlankRecord(record)) {
+            return true;
+        }
+    }
+}
+
+} // namespace varnoke::cli

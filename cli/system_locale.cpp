@@ -1,0 +1,174 @@
+#include "cli/system_locale.h"
+
+#include "cli/program.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#include <locale.h>
+#if defined(__APPLE__) || defined(__FreeBSD__)
+#include <xlocale.h>
+#endif
+#endif
+
+namespace varnoke::cli {
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#ifdef _WIN32
+
+std::string localeInfo(LCTYPE type) {
+    wchar_t wide[64];
+    const int wideLength = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, wide, 64);
+    if (wideLength <= 1) {
+        return {};
+    }
+    char narrow[256];
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, wideLength - 1, narrow,
+                                           static_cast<int>(sizeof narrow), nullptr, nullptr);
+    return std::string(narrow, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+// "3;0" repeats groups of three, "3;2;0" is the Indian grouping, "3" one group only.
+void applyWindowsGrouping(const std::string& grouping, NumberConventions& conventions) {
+    std::string posix;
+    std::size_t start = 0;
+    while (start < grouping.size()) {
+        const std::size_t end = grouping.find(';', start);
+        const int size = std::atoi(grouping.substr(start, end - start).c_str());
+        posix.push_back(static_cast<char>(size > 0 ? size : 0));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (!posix.empty() && posix.back() == 0) {
+        posix.pop_back(); // the repetition of the last group, as in POSIX
+    } else if (!posix.empty()) {
+        posix.push_back(static_cast<char>(CHAR_MAX));
+    }
+    applyPosixGrouping(posix, conventions);
+}
+
+NumberConventions readConventions() {
+    NumberConventions conventions;
+    conventions.decimalSeparator = localeInfo(LOCALE_SDECIMAL);
+    conventions.groupSeparator = localeInfo(LOCALE_STHOUSAND);
+    applyWindowsGrouping(localeInfo(LOCALE_SGROUPING), conventions);
+    // Native digits only where the user asked for them to be shown.
+    if (localeInfo(LOCALE_IDIGITSUBSTITUTION) == "2") {
+        const std::string digits = localeInfo(LOCALE_SNATIVEDIGITS);
+        const std::size_t zeroLength = digits.empty() ? 0 : digits.size() / 10;
+        if (zeroLength > 0) {
+            conventions.zeroDigit = digits.substr(0, zeroLength);
+        }
+    }
+    if (conventions.decimalSeparator.empty()) {
+        throw LocaleError("the regional settings name no decimal separator");
+    }
+    return conventions;
+}
+
+#else
+
+std::string environmentLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return std::string(variable) + "=" + value;
+        }
+    }
+    return "no LC_ALL, LC_NUMERIC or LANG";
+}
+
+// A locale object of its own, freed on every path; setlocale and the global locale stay as
+// they are.
+class LocaleHandle {
+public:
+    LocaleHandle()
+        : m_locale(newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", locale_t{})) {
+        if (m_locale == locale_t{}) {
+            throw LocaleError("the system locale (" + environmentLocaleName() +
+                              ") is not installed; install it or run without --locale");
+        }
+    }
+    ~LocaleHandle() { freelocale(m_locale); }
+    LocaleHandle(const LocaleHandle&) = delete;
+    LocaleHandle& operator=(const LocaleHandle&) = delete;
+
+    std::string item(nl_item what) const { return nl_langinfo_l(what, m_locale); }
+    locale_t get() const { return m_locale; }
+
+private:
+    locale_t m_locale;
+};
+
+NumberConventions readConventions() {
+    const LocaleHandle locale;
+    NumberConventions conventions;
+    conventions.decimalSeparator = locale.item(RADIXCHAR);
+    conventions.groupSeparator = locale.item(THOUSEP);
+#if defined(__GLIBC__)
+    applyPosixGrouping(locale.item(GROUPING), conventions);
+    const std::string zero = locale.item(_NL_CTYPE_OUTDIGIT0_MB);
+    if (!zero.empty()) {
+        conventions.zeroDigit = zero;
+    }
+#elif defined(__APPLE__) || defined(__FreeBSD__)
+    applyPosixGrouping(localeconv_l(locale.get())->grouping, conventions);
+#endif
+    const std::string codeset = locale.item(CODESET);
+    const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
+    if (!utf8 && !(isAscii(conventions.decimalSeparator) && isAscii(conventions.groupSeparator) &&
+                   isAscii(conventions.zeroDigit))) {
+        throw LocaleError("the system locale (" + environmentLocaleName() +
+                          ") is not a UTF-8 locale; use its UTF-8 variant with --locale");
+    }
+    if (conventions.decimalSeparator.empty()) {
+        throw LocaleError("the system locale (" + environmentLocaleName() +
+                          ") names no decimal separator");
+    }
+    return conventions;
+}
+
+#endif
+
+} // namespace
+
+void applyPosixGrouping(std::string_view grouping, NumberConventions& conventions) {
+    const auto size = [&](std::size_t i) {
+        return i < grouping.size() && grouping[i] > 0 && grouping[i] < CHAR_MAX
+                   ? static_cast<int>(grouping[i])
+                   : 0;
+    };
+    if (size(0) == 0) {
+        // The locale groups no digits.
+        conventions.groupSeparator.clear();
+        return;
+    }
+    conventions.primaryGroupSize = size(0);
+    conventions.secondaryGroupSize = grouping.size() > 1 ? size(1) : size(0);
+    if (conventions.secondaryGroupSize == 0) {
+        // One group only, none further left; the closest the conventions can say.
+        conventions.secondaryGroupSize = conventions.primaryGroupSize;
+    }
+}
+
+NumberConventions systemNumberConventions() {
+    return readConventions();
+}
+
+} // namespace varnoke::cli

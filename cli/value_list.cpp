@@ -1,0 +1,74 @@
+#include "cli/value_list.h"
+
+#include <algorithm>
+
+namespace varnoke::cli {
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find_first_of(separators, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+} // namespace
+
+bool commaSeparatesItems(const NumberConventions& conventions) {
+    return conventions.decimalSeparator.find(',') == std::string::npos &&
+           conventions.groupSeparator.find(',') == std::string::npos;
+}
+
+ValueList ValueList::parse(std::string_view text, const NumberConventions& conventions,
+                           std::uint64_t maxCount) {
+    ValueList list;
+    const std::vector<std::string_view> items =
+        split(text, commaSeparatesItems(conventions) ? ",;" : ";");
+    for (std::string_view item : items) {
+        if (items.size() > 1 && isBlank(item)) {
+            throw RangeError("'" + std::string(text) + "' has an empty item");
+        }
+        list.m_firstIndex.push_back(list.m_count);
+        const std::vector<std::string_view> bounds = split(item, ":");
+        if (bounds.size() == 1) {
+            list.m_items.emplace_back(std::string(item));
+            ++list.m_count;
+        } else if (bounds.size() == 3) {
+            const DecimalRange range =
+                DecimalRange::parse(bounds[0], bounds[1], bounds[2], conventions, maxCount);
+            list.m_count += range.count();
+            list.m_items.emplace_back(range);
+        } else {
+            throw RangeError("'" + std::string(item) + "' is not a range START:STOP:STEP");
+        }
+        if (list.m_count > maxCount) {
+            throw RangeError("'" + std::string(text) + "' has more than " +
+                             std::to_string(maxCount) + " values");
+        }
+    }
+    return list;
+}
+
+std::string ValueList::text(std::uint64_t index) const {
+    if (index >= m_count) {
+        return {};
+    }
+    const auto next = std::upper_bound(m_firstIndex.begin(), m_firstIndex.end(), index);
+    const auto item = static_cast<std::size_t>(next - m_firstIndex.begin()) - 1;
+    if (const auto* single = std::get_if<std::string>(&m_items[item])) {
+        return *single;
+    }
+    return std::get<DecimalRange>(m_items[item]).text(index - m_firstIndex[item]);
+}
+
+} // namespace varnoke::cli

@@ -1,0 +1,75 @@
+// varnoke-calc on a batch file of any bytes. The first byte picks the output format and whether
+// numbers are read in a German locale; the rest is the file. Whatever the file holds, the
+// program ends with a documented status, writes nothing when it refuses the file, and
+// otherwise writes exactly one row per record of the file after its header.
+#include "cli/record_reader.h"
+#include "fuzz_check.h"
+#include "tests/cli/cli_harness.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace varnoke::cli;
+
+std::size_t countRecords(const std::string& text) {
+    testing::StringSource source(text);
+    RecordReader reader(source);
+    Record record;
+    std::size_t count = 0;
+    while (reader.next(record)) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t countLines(const std::string& text) {
+    std::size_t count = 0;
+    for (char c : text) {
+        count += c == '\n' ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const char* formats[] = {"csv", "json", "text"};
+    const std::uint8_t selector = data[0];
+    const std::string format = formats[selector % 3];
+    const bool german = (selector / 3) % 2 == 1;
+    testing::FakeEnvironment environment;
+    environment.input.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    environment.pieceSize = 1 + selector % 7;
+    environment.locale = varnoke::NumberConventions{",", "."};
+    std::vector<std::string> arguments = {"--input", "-", "--format", format};
+    if (german) {
+        arguments.push_back("--locale");
+    }
+    const testing::RunResult result = environment.run(arguments);
+
+    const std::string where = "format " + format + (german ? " --locale" : "") + ", input \"" +
+                              varnoke::fuzz::escaped(environment.input) + "\"";
+    FUZZ_CHECK(result.status >= 0 && result.status <= 3,
+               "status " + std::to_string(result.status) + ", " + where);
+    if (result.status == kExitUsage) {
+        FUZZ_CHECK(result.out.empty(), "output though the file was refused, " + where);
+        return 0;
+    }
+    const std::size_t rows = countRecords(environment.input) - 1;
+    if (format == "csv") {
+        FUZZ_CHECK(countRecords(result.out) == rows + 1,
+                   "CSV rows differ from the records, " + where);
+    } else if (format == "json") {
+        FUZZ_CHECK(countLines(result.out) == rows, "JSON lines differ from the records, " + where);
+    }
+    FUZZ_CHECK((result.status == kExitComplete) == result.err.empty(),
+               "status " + std::to_string(result.status) + " with stderr \"" +
+                   varnoke::fuzz::escaped(result.err) + "\", " + where);
+    return 0;
+}

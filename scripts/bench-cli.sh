@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Throughput and memory of varnoke-calc: designs per second for a batch of a million rows to
+# /dev/null in each format and for a sweep of a million designs, the core's own cost for the
+# same rows, and the peak memory for ten million rows against one million. Builds a Release
+# build of the core and the program alone (no Qt) in build/bench-cli. A benchmark, not a test.
+#
+#   scripts/bench-cli.sh [--rows N] [--big-rows N] [--runs N]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$VARNOKE_ROOT"
+
+ensure_packages build-essential cmake ninja-build libbenchmark-dev
+
+build=build/bench-cli
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_GUI=OFF \
+    -DVARNOKE_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target varnoke-calc varnoke_cli_throughput >/dev/null
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/varnoke-bench-cli.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+"$build/bench/varnoke_cli_throughput" "$build/cli/varnoke-calc" "$work" "$@"

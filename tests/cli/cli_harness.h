@@ -1,0 +1,117 @@
+#pragma once
+
+// Runs varnoke-calc in-process against a made-up system: standard input and files from
+// strings, standard output and error captured, the locale's conventions given by the test.
+
+#include "cli/program.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnoke::cli::testing {
+
+// Hands out its text in pieces of at most pieceSize bytes, to cross every buffer boundary.
+class StringSource final : public ByteSource {
+public:
+    explicit StringSource(std::string text, std::size_t pieceSize = 1 << 16)
+        : m_text(std::move(text))
+        , m_pieceSize(pieceSize) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t count = std::min({size, m_pieceSize, m_text.size() - m_pos});
+        std::copy_n(m_text.data() + m_pos, count, buffer);
+        m_pos += count;
+        return count;
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_pieceSize;
+    std::size_t m_pos = 0;
+};
+
+class StringSink final : public ByteSink {
+public:
+    std::string text;
+    void write(std::string_view bytes) override { text.append(bytes); }
+};
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+
+    std::vector<std::string> outLines() const {
+        std::vector<std::string> lines;
+        std::istringstream stream(out);
+        for (std::string line; std::getline(stream, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+class FakeEnvironment final : public Environment {
+public:
+    std::string input;
+    std::map<std::string, std::string> files;
+    std::optional<NumberConventions> locale; // nothing: "not installed"
+    std::size_t pieceSize = 1 << 16;
+
+    ByteSource& standardInput() override {
+        m_in = std::make_unique<StringSource>(input, pieceSize);
+        return *m_in;
+    }
+    ByteSink& standardOutput() override { return m_out; }
+    ByteSink& standardError() override { return m_err; }
+    std::unique_ptr<ByteSource> openFile(const std::string& path) override {
+        const auto it = files.find(path);
+        if (it == files.end()) {
+            throw IoError("cannot read '" + path + "': No such file or directory");
+        }
+        return std::make_unique<StringSource>(it->second, pieceSize);
+    }
+    NumberConventions systemConventions() override {
+        if (!locale) {
+            throw LocaleError("the system locale (LANG=xx_XX.UTF-8) is not installed");
+        }
+        return *locale;
+    }
+
+    RunResult run(const std::vector<std::string>& arguments) {
+        m_out.text.clear();
+        m_err.text.clear();
+        RunResult result;
+        result.status = runProgram(arguments, *this);
+        result.out = m_out.text;
+        result.err = m_err.text;
+        return result;
+    }
+
+private:
+    std::unique_ptr<StringSource> m_in;
+    StringSink m_out;
+    StringSink m_err;
+};
+
+inline RunResult runWith(const std::vector<std::string>& arguments, std::string input = {}) {
+    FakeEnvironment environment;
+    environment.input = std::move(input);
+    return environment.run(arguments);
+}
+
+// The worked example of the window.
+inline const std::vector<std::string> kWorkedExample = {"--a",    "22.86", "--b",    "10.16",
+                                                        "--freq", "10",    "--gain", "100"};
+
+inline std::vector<std::string> withArguments(std::vector<std::string> arguments,
+                                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+} // namespace varnoke::cli::testing

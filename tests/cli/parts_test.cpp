@@ -1,0 +1,253 @@
+// The pieces of varnoke-calc on their own: the option table, exact ranges, the record reader
+// and the locale's grouping.
+#include "cli/decimal_range.h"
+#include "cli/design_evaluator.h"
+#include "cli/options.h"
+#include "cli/record_reader.h"
+#include "cli/system_locale.h"
+#include "tests/cli/cli_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace varnoke::cli {
+namespace {
+
+// --- Options ----------------------------------------------------------------------------------
+
+TEST(OptionsTest, ReadsBothSpellingsOfValuesAndFlags) {
+    const Options options = parseOptions({"--a", "1", "--b=2", "--freq=", "--gain-db", "-3",
+                                          "--format", "json", "--locale", "--input=x.csv"});
+    EXPECT_EQ(options.a, "1");
+    EXPECT_EQ(options.b, "2");
+    EXPECT_EQ(options.freq, "");
+    EXPECT_EQ(options.gainDb, "-3"); // a value may start with a minus
+    EXPECT_FALSE(options.gain.has_value());
+    EXPECT_EQ(options.input, "x.csv");
+    EXPECT_EQ(options.format, OutputFormat::Json);
+    EXPECT_TRUE(options.locale);
+    EXPECT_FALSE(options.help);
+}
+
+struct OptionErrorCase {
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+void PrintTo(const OptionErrorCase& c, std::ostream* os) {
+    *os << c.message;
+}
+
+class OptionErrorTest : public ::testing::TestWithParam<OptionErrorCase> {};
+
+TEST_P(OptionErrorTest, SaysWhatIsWrong) {
+    try {
+        checkOptions(parseOptions(GetParam().arguments));
+        FAIL() << "accepted";
+    } catch (const UsageError& error) {
+        EXPECT_EQ(std::string(error.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionErrorTest,
+    ::testing::Values(
+        OptionErrorCase{{"--gain"}, "--gain needs a value"},
+        OptionErrorCase{{"--a", "1", "--a=2"}, "--a is given twice"},
+        OptionErrorCase{{"--help=yes"}, "--help takes no value"},
+        OptionErrorCase{{"--gian", "1"}, "unknown option '--gian'"},
+        OptionErrorCase{{"-x"}, "unexpected argument '-x'"},
+        OptionErrorCase{{"--"}, "unexpected argument '--'"},
+        OptionErrorCase{{"--format", "TEXT"}, "--format must be text, csv or json, not 'TEXT'"},
+        OptionErrorCase{{"--a", "1", "--b", "2", "--gain", "3"},
+                        "missing --freq (or give --input FILE)"},
+        OptionErrorCase{{"--a", "1", "--b", "2", "--freq", "3"},
+                        "give exactly one of --gain and --gain-db"},
+        OptionErrorCase{{"--input", "-", "--gain-db", "3"},
+                        "--gain-db cannot be combined with --input; the file names the inputs"}));
+
+// --- Exact decimal ranges ---------------------------------------------------------------------
+
+std::vector<std::string> values(std::string_view start, std::string_view stop,
+                                std::string_view step,
+                                const NumberConventions& conventions = {".", ""}) {
+    const DecimalRange range = DecimalRange::parse(start, stop, step, conventions, 1000);
+    std::vector<std::string> texts;
+    for (std::uint64_t i = 0; i < range.count(); ++i) {
+        texts.push_back(range.text(i));
+    }
+    return texts;
+}
+
+TEST(DecimalRangeTest, CarriesAndBorrowsAcrossDigitsAndSigns) {
+    EXPECT_EQ(values("9.98", "10.01", "0.01"),
+              (std::vector<std::string>{"9.98", "9.99", "10", "10.01"}));
+    EXPECT_EQ(values("-1.5", "1.5", "1.5"), (std::vector<std::string>{"-1.5", "0", "1.5"}));
+    EXPECT_EQ(values("100", "98", "-1"), (std::vector<std::string>{"100", "99", "98"}));
+    EXPECT_EQ(values("+0.05", "0.25", ".1"), (std::vector<std::string>{"0.05", "0.15", "0.25"}));
+    EXPECT_EQ(values("1e-2", "3e-2", "1e-2"), (std::vector<std::string>{"0.01", "0.02", "0.03"}));
+    EXPECT_EQ(values("2.50", "2.5", "1"), (std::vector<std::string>{"2.5"}));
+}
+
+TEST(DecimalRangeTest, GroupSeparatorsAndTheLocalesDecimalSeparator) {
+    const NumberConventions german{",", "."};
+    EXPECT_EQ(values("1.000", "1.000,5", "0,25", german),
+              (std::vector<std::string>{"1000", "1000,25", "1000,5"}));
+}
+
+TEST(DecimalRangeTest, CountsUpToTheLimitWithoutListingTheValues) {
+    const NumberConventions plain{".", ""};
+    EXPECT_EQ(DecimalRange::parse("0", "9999.999", "0.001", plain, 10'000'000).count(),
+              10'000'000u);
+    EXPECT_THROW(DecimalRange::parse("0", "10000", "0.001", plain, 10'000'000), RangeError);
+    EXPECT_THROW(DecimalRange::parse("0", "1e300", "1e-300", plain, 10'000'000), RangeError);
+    EXPECT_EQ(DecimalRange::parse("0", "9", "1", plain, 10).count(), 10u);
+    EXPECT_THROW(DecimalRange::parse("0", "10", "1", plain, 10), RangeError);
+}
+
+TEST(DecimalRangeTest, RefusesBoundsThatAreNoPlainNumbers) {
+    const NumberConventions plain{".", ""};
+    for (const char* bound : {"", "abc", "1..2", "1e", "0x10", "&H10", "1e99999999", "1e400"}) {
+        EXPECT_THROW(DecimalRange::parse(bound, "2", "1", plain, 100), RangeError) << bound;
+    }
+}
+
+TEST(ExactDecimalTest, KeepsEveryDigitTyped) {
+    const std::optional<ExactDecimal> number =
+        readExactDecimal(" -0012.3400e-2 ", NumberConventions{".", ""});
+    ASSERT_TRUE(number);
+    EXPECT_TRUE(number->negative);
+    EXPECT_EQ(number->digits, "123400");
+    EXPECT_EQ(number->exponent, -6);
+    EXPECT_FALSE(readNumericText("1,000", NumberConventions{".", ""}).has_value())
+        << "without group separators a comma cannot be read inside a number";
+}
+
+// --- Records ----------------------------------------------------------------------------------
+
+std::vector<std::vector<std::string>> readAll(const std::string& text, std::size_t maxBytes,
+                                              std::vector<std::string>* problems = nullptr) {
+    testing::StringSource source(text, 5);
+    RecordReader reader(source, maxBytes);
+    std::vector<std::vector<std::string>> records;
+    Record record;
+    while (reader.next(record)) {
+        records.emplace_back(record.fields.begin(), record.fields.end());
+        if (problems != nullptr) {
+            problems->push_back(record.problem);
+        }
+    }
+    return records;
+}
+
+using Records = std::vector<std::vector<std::string>>;
+
+TEST(RecordReaderTest, QuotedFieldsKeepDelimitersQuotesAndLineEnds) {
+    EXPECT_EQ(readAll("a,\"b,c\",\"d\"\"e\"\r\n\"f\r\ng\",,\"\"\n", 1000),
+              (Records{{"a", "b,c", "d\"e"}, {"f\r\ng", "", ""}}));
+    // A quote inside an unquoted field, and a CR inside quotes, are kept as they stand.
+    EXPECT_EQ(readAll("x\"y,\"cr\r\"\r\n", 1000), (Records{{"x\"y", "cr\r"}}));
+    EXPECT_EQ(readAll("last,line\r", 1000), (Records{{"last", "line"}}));
+}
+
+TEST(RecordReaderTest, BlankLinesAreSkippedAndLinesCounted) {
+    testing::StringSource source("\n  \r\na\n\n\"b\nc\"\nd\n");
+    RecordReader reader(source);
+    Record record;
+    std::vector<std::int64_t> lines;
+    while (reader.next(record)) {
+        lines.push_back(record.line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::int64_t>{3, 5, 7}));
+}
+
+TEST(RecordReaderTest, TheFirstLineDecidesTheDelimiter) {
+    testing::StringSource tabs("\xEF\xBB\xBF\na\tb,c\n1\t2\n");
+    RecordReader reader(tabs);
+    EXPECT_EQ(reader.delimiter(), '\t');
+    Record record;
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.fields, (std::vector<std::string_view>{"a", "b,c"}));
+
+    testing::StringSource semicolons("a;b;c,d\n1;2,5;3\n");
+    RecordReader semicolonReader(semicolons);
+    EXPECT_EQ(semicolonReader.delimiter(), ';');
+    // Only what stands outside quotes counts; tabs before the header make it TSV.
+    testing::StringSource quotedTab("a,\"b\tc\",d\n");
+    EXPECT_EQ(RecordReader(quotedTab).delimiter(), ',');
+    testing::StringSource leadingTab("\n\t a,b,c\n");
+    EXPECT_EQ(RecordReader(leadingTab).delimiter(), '\t');
+
+    testing::StringSource commas("\xEF\xBB\xBF"
+                                 "a,b\n1\t2,3\n");
+    RecordReader commaReader(commas);
+    EXPECT_EQ(commaReader.delimiter(), ',');
+    ASSERT_TRUE(commaReader.next(record));
+    EXPECT_EQ(record.fields, (std::vector<std::string_view>{"a", "b"}));
+}
+
+TEST(RecordReaderTest, OverlongRecordsAreReportedAndSkippedToTheNextLine) {
+    std::vector<std::string> problems;
+    const Records records =
+        readAll("ok\n\"" + std::string(100, 'x') + "\nafter\n" + std::string(50, 'y') + "\nend", 20,
+                &problems);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0], (std::vector<std::string>{"ok"}));
+    EXPECT_NE(problems[1].find("longer than 20 bytes"), std::string::npos);
+    EXPECT_EQ(records[2], (std::vector<std::string>{"after"}));
+    EXPECT_NE(problems[3].find("longer than 20 bytes"), std::string::npos);
+    EXPECT_EQ(records[4], (std::vector<std::string>{"end"}));
+    EXPECT_EQ(problems[4], "");
+}
+
+TEST(RecordReaderTest, AQuoteLeftOpenAtTheEndIsReported) {
+    std::vector<std::string> problems;
+    readAll("a,\"b\nc", 1000, &problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "a quoted field is not closed before the end of the input");
+}
+
+// --- The gain in decibels and the locale's grouping -------------------------------------------
+
+TEST(GainInDecibelsTest, ShortestTextReadsBackAsTheSameDouble) {
+    for (const double decibels : {-3.0, 0.0, 3.0, 20.0, 21.5, 33.3}) {
+        const double gain = gainFromDecibels(decibels);
+        EXPECT_EQ(gain, std::pow(10.0, decibels / 10.0));
+        for (const NumberConventions& conventions :
+             {NumberConventions{".", ""}, NumberConventions{",", "."}}) {
+            EXPECT_EQ(readNumericText(shortestText(gain, conventions), conventions), gain)
+                << shortestText(gain, conventions);
+        }
+    }
+    EXPECT_EQ(shortestText(gainFromDecibels(20.0), {".", ""}), "100");
+}
+
+TEST(PosixGroupingTest, GroupSizesFromTheLocalesGroupingString) {
+    struct Case {
+        std::string grouping;
+        std::string separator;
+        int primary;
+        int secondary;
+    };
+    const std::vector<Case> cases = {
+        {"\3\3", ",", 3, 3}, {"\3", ",", 3, 3},
+        {"\3\2", ",", 3, 2}, {std::string("\3") + static_cast<char>(CHAR_MAX), ",", 3, 3},
+        {"", "", 3, 3},      {std::string(1, static_cast<char>(CHAR_MAX)), "", 3, 3},
+    };
+    for (const Case& c : cases) {
+        NumberConventions conventions{".", ","};
+        applyPosixGrouping(c.grouping, conventions);
+        EXPECT_EQ(conventions.groupSeparator, c.separator);
+        EXPECT_EQ(conventions.primaryGroupSize, c.primary);
+        EXPECT_EQ(conventions.secondaryGroupSize, c.secondary);
+    }
+}
+
+} // namespace
+} // namespace varnoke::cli

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs the built varnoke-calc as a user would: real files and pipes, exit statuses, a full
+# disk, and the user's locale, which must change nothing unless --locale asks for it.
+#   program_run_test.sh PROGRAM LOCALE_DIR
+set -uo pipefail
+program="$1" locales="$2"
+# Under AddressSanitizer: full stacks through glibc, so that scripts/lsan.supp can name it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# run STATUS [ENV=VALUE...] -- ARGUMENTS...: runs the program with its output in $work/out and
+# $work/err, and checks the exit status.
+run() {
+    local expected="$1"
+    shift
+    local environment=()
+    while [ "$1" != -- ]; do
+        environment+=("$1")
+        shift
+    done
+    shift
+    env "${environment[@]}" "$program" "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" -eq "$expected" ] ||
+        fail "status $status, expected $expected: $* ($(head -c 300 "$work/err"))"
+}
+expect_out() {
+    [ "$(cat "$work/out")" = "$1" ] || fail "$2: stdout was: $(head -c 500 "$work/out")"
+}
+expect_err() {
+    grep -qF -- "$1" "$work/err" || fail "stderr lacks '$1': $(head -c 500 "$work/err")"
+}
+
+example=(--a 22.86 --b 10.16 --freq 10 --gain 100)
+worked="A           135 mm
+B           104.022840396592 mm
+RH          202.5 mm
+RE          180.345855402915 mm
+L           168.21 mm
+RH/RE       1.08627103856706
+L_corrected 162.731321095759 mm"
+
+run 0 -- "${example[@]}"
+expect_out "$worked" "the worked example"
+[ -s "$work/err" ] && fail "stderr not empty for the worked example"
+
+# Each exit status from the real process, with the program's name on standard error.
+run 1 -- --a 22.86
+expect_err "varnoke-calc: missing --b"
+run 2 -- --a 22.86 --b 10.16 --freq 10GHz --gain 100
+expect_err "varnoke-calc: freq: '10GHz' is not a number"
+run 3 -- --a 22.86 --b 10.16 --freq 10 --gain 0
+expect_err "varnoke-calc: stopped after 1 of 7 results: zero_gain"
+run 0 -- --help
+grep -q '^Usage: varnoke-calc' "$work/out" || fail "--help does not start with the usage"
+run 0 -- --version
+expect_out "varnoke-calc 1.00" "--version"
+
+# Files and standard input, CRLF and a byte-order mark; a directory and a missing file.
+printf '\xEF\xBB\xBFa,b,freq,gain\r\n22.86,10.16,10,100\r\n' >"$work/in.csv"
+run 0 -- --input "$work/in.csv" --format csv
+from_file="$(cat "$work/out")"
+env "$program" --input - --format csv <"$work/in.csv" >"$work/out" 2>"$work/err" ||
+    fail "reading standard input failed"
+expect_out "$from_file" "standard input and the file agree"
+run 1 -- --input "$work"
+expect_err "cannot read '$work': Is a directory"
+run 1 -- --input "$work/missing.csv"
+expect_err "cannot read '$work/missing.csv': No such file or directory"
+if [ -w /dev/full ]; then
+    "$program" "${example[@]}" >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "writing to a full disk gave status $status"
+    expect_err "cannot write standard output: No space left on device"
+fi
+
+# The user's locale changes nothing without --locale.
+if [ -d "$locales/de_DE.UTF-8" ]; then
+    german=(LOCPATH="$locales" LC_ALL=de_DE.UTF-8)
+    sweep=(--a 22.86 --b 10.16 --freq 9.5:10:0.5 --gain 0.1:0.3:0.1)
+    for format in text csv json; do
+        run 0 -- "${sweep[@]}" --format "$format"
+        plain="$(cat "$work/out")"
+        run 0 "${german[@]}" -- "${sweep[@]}" --format "$format"
+        expect_out "$plain" "format $format under LC_ALL=de_DE.UTF-8"
+    done
+    run 0 "${german[@]}" -- --a 22,86 --b 10,16 --freq "9;10" --gain 1.000 --format csv --locale
+    grep -qF '"22,86","10,16",10,1.000,"426,907484122731",' "$work/out" ||
+        fail "--locale under de_DE: $(cat "$work/out")"
+    run 0 LOCPATH="$locales" LC_ALL=C LC_NUMERIC=de_DE.UTF-8 -- "${example[@]}" --locale
+    expect_out "$worked" "LC_ALL wins over LC_NUMERIC"
+    run 0 LOCPATH="$locales" LC_ALL= LANG=C LC_NUMERIC=de_DE.UTF-8 -- --a 22,86 --b 10,16 \
+        --freq 10 --gain 100 --locale
+    grep -q '^B           104,022840396592 mm$' "$work/out" || fail "LC_NUMERIC is not read"
+else
+    echo "SKIPPED: the de_DE.UTF-8 locale was not made in $locales" >&2
+fi
+run 1 LOCPATH="$work" LC_ALL=xx_XX.UTF-8 -- "${example[@]}" --locale
+expect_err "the system locale (LC_ALL=xx_XX.UTF-8) is not installed"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "All checks passed."
