@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Checks the Windows installer under Wine: installs it silently, checks the program folder, the
+# Start-menu entries and the entry in Windows' list of installed apps, starts the installed
+# program and waits for its window on the X display, types the worked example into it and
+# takes a picture of the result, then uninstalls silently and checks that all of it is gone.
+# Runs inside the prefix and display of scripts/windows/wine.sh.
+#   check_installer.sh INSTALLER VERSION PICTURE
+set -uo pipefail
+here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/../lib.sh"
+source "$here/lib.sh"
+
+installer="$(realpath "$1")" version="$2" picture="$3"
+program_dir="$WINEPREFIX/drive_c/Program Files/Varnoke"
+program='C:\Program Files\Varnoke\varnoke.exe'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varnoke'
+menu_dir="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Varnoke"
+
+# The value NAME of the uninstall entry, or nothing.
+uninstall_value() {
+    "$runner" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+
+grep -q "VALUE \"ProductVersion\", \"$version\"" <<<"$(x86_64-w64-mingw32-windres -i "$installer" -O rc)" ||
+    fail "the installer's file properties do not say version $version"
+
+echo "-- Installing $(basename "$installer") silently"
+timeout 300 "$runner" "$installer" /S || fail "the installer exited with status $?"
+[ -f "$program_dir/varnoke.exe" ] || { fail "no varnoke.exe in $program_dir"; finish; }
+[ -f "$program_dir/Uninstall.exe" ] || fail "no uninstaller in $program_dir"
+[ -f "$program_dir/platforms/qwindows.dll" ] || fail "the installation lacks the windows platform"
+
+[ -f "$menu_dir/Varnoke.lnk" ] || fail "no Start-menu entry $menu_dir/Varnoke.lnk"
+[ -f "$menu_dir/Uninstall.lnk" ] || fail "no Start-menu entry for the uninstaller"
+# A shortcut without an icon of its own shows the icon of the program it starts: the eye.
+strings -e l "$menu_dir/Varnoke.lnk" 2>/dev/null | grep -qi 'varnoke\.exe$' ||
+    fail "the Start-menu entry does not start varnoke.exe"
+
+expect_equal "name in the apps list" "$(uninstall_value DisplayName)" "Varnoke"
+expect_equal "version in the apps list" "$(uninstall_value DisplayVersion)" "$version"
+expect_equal "icon in the apps list" "$(uninstall_value DisplayIcon)" 'C:\Program Files\Varnoke\varnoke.exe'
+uninstall_value UninstallString | grep -qi 'Uninstall.exe' || fail "no uninstall command registered"
+
+check_import_closure "$program_dir"
+start_until_shown "$program" "the installed program"
+
+echo "-- Starting the installed program on the X display"
+env -u WINEPATH -u QT_QPA_PLATFORM -u QT_QPA_FONTDIR "$runner" "$program" >/dev/null 2>&1 &
+pid=$!
+window="$(timeout 120 xdotool search --sync --onlyvisible --name '^Varnoke---' | head -n 1)"
+if [ -z "$window" ]; then
+    fail "the installed program's window never appeared"
+else
+    # Focus starts in Text1; Tab walks a, b, Freq, Gain and then the Calculate button. The
+    # reminder box that Calculate shows is dismissed with Return before the picture.
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 1
+    xdotool type --delay 50 "22.86"; xdotool key Tab
+    xdotool type --delay 50 "10.16"; xdotool key Tab
+    xdotool type --delay 50 "10"; xdotool key Tab
+    xdotool type --delay 50 "100"; xdotool key Tab space
+    sleep 2
+    xdotool key Return
+    sleep 2
+    import -window "$window" "$picture" || fail "cannot take a picture of the window"
+    echo "Picture of the installed program: $picture"
+fi
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+echo "-- Uninstalling silently"
+# The uninstaller runs from a copy of itself and returns at once: wait for it to finish.
+"$runner" 'C:\Program Files\Varnoke\Uninstall.exe' /S || fail "the uninstaller exited with status $?"
+for _ in $(seq 120); do
+    [ -e "$program_dir/varnoke.exe" ] || break
+    sleep 1
+done
+[ ! -e "$program_dir" ] || fail "the uninstaller left $(find "$program_dir" | head -n 5)"
+[ ! -e "$menu_dir" ] || fail "the uninstaller left the Start-menu folder"
+[ -z "$(uninstall_value DisplayName)" ] || fail "the uninstaller left the apps-list entry"
+finish
