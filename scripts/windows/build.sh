@@ -77,11 +77,12 @@ make_packages() {
     ls -l "$build/dist"/*.zip "$build/dist"/*.exe
 }
 
+# Qt puts a Windows build's programs at the top of the build folder, beside the DLLs it makes.
 render_screenshot() {
     local out="$build/screenshot-windows.png"
     rm -f "$out"
     QT_QPA_PLATFORM=windows scripts/windows/wine-run.sh \
-        "$build/tests/ui/varnoke_screenshot.exe" "$(windows_path "$out")"
+        "$build/varnoke_screenshot.exe" "$(windows_path "$out")"
     [ -s "$out" ] || { echo "varnoke_screenshot.exe wrote no picture" >&2; return 1; }
     if [ "$update_screenshot" = 1 ]; then
         cp "$out" docs/screenshot-windows.png

@@ -57,10 +57,14 @@ start_wine() {
     openbox >/dev/null 2>&1 &
     VARNOKE_OPENBOX_PID=$!
 
-    # A server that stays, and the prefix made, before any test starts: otherwise the services
-    # that wineboot starts inherit ctest's output pipes and hold them open until the timeout.
+    # The prefix made and settled before any test starts: its setup goes on in the background
+    # after wineboot returns, and would write the English locale over a test's German one.
+    /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+    "$VARNOKE_WINESERVER" -w
+    # Then a server that stays, and Wine's services started away from ctest: a service started
+    # by a test inherits ctest's output pipes and holds them open until the timeout.
     setsid "$VARNOKE_WINESERVER" -p </dev/null >/dev/null 2>&1
-    setsid /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+    setsid /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 }
 
 stop_wine() {
