@@ -79,7 +79,8 @@ windows_qtbase_prefix() {
     rm -rf "$work" "$cache"
     mkdir -p "$work"
     echo "-- Fetching Debian's qt6-base $(windows_qt_version) source" >&2
-    (cd "$work" && apt-get source -qq "qt6-base=$(windows_qt_version)" >&2)
+    (cd "$work" && apt-get source -qq "qt6-base=$(windows_qt_version)") >"$work/source.log" 2>&1 ||
+        { cat "$work/source.log" >&2; return 1; }
     local src
     src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
     [ -n "$src" ] || { echo "apt-get source qt6-base left no source tree" >&2; return 1; }
