@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine: installs it silently, checks the program folder, the
 # Start-menu entries and the entry in Windows' list of installed apps, starts the installed
-# program and waits for its window on the X display, types the worked example into it and
-# takes a picture of the result, then uninstalls silently and checks that all of it is gone.
+# program and waits for its window on the X display, types the worked example into it, takes a
+# picture and reads the seven results back digit for digit, then uninstalls silently and checks
+# that all of it is gone.
 # Runs inside the prefix and display of scripts/windows/wine.sh.
 #   check_installer.sh INSTALLER VERSION PICTURE
 set -uo pipefail
@@ -65,6 +66,13 @@ else
     sleep 2
     import -window "$window" "$picture" || fail "cannot take a picture of the window"
     echo "Picture of the installed program: $picture"
+    # The results, read through the clipboard, in the order Tab walks them from the button.
+    for expected in Text7=168.21 Text5=135 Text6=104.022840396592 Text8=202.5         Text9=180.345855402915 Text10=1.08627103856706 Text11=162.731321095759; do
+        xdotool key Tab; sleep 0.3
+        xdotool key ctrl+a ctrl+c; sleep 0.5
+        expect_equal "${expected%%=*} of the worked example" \
+            "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" "${expected#*=}"
+    done
 fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
