@@ -45,12 +45,13 @@ wine_only_failures=()
 
 cross_build() {
     local qt="$1"
-    # fast_float is header-only; the cross compiler must not see the rest of /usr/include.
+    # The build type of the Linux package; the packages are stripped. fast_float is header-only,
+    # and the cross compiler must not see the rest of /usr/include.
     mkdir -p "$build/deps/include"
     cp -r /usr/include/fast_float "$build/deps/include/"
     cmake -S . -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$VARNOKE_ROOT/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         -DCMAKE_PREFIX_PATH="$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DFastFloat_INCLUDE_DIR="$build/deps/include" \
