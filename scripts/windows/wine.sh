@@ -34,7 +34,9 @@ start_wine() {
     export WINEDLLOVERRIDES="mscoree,mshtml="
 
     local dirs=() dir
-    while IFS= read -r dir; do dirs+=("$(windows_path "$dir")"); done <<<"$(windows_dll_dirs "$qt_prefix")"
+    while IFS= read -r dir; do
+        dirs+=("$(windows_path "$dir")")
+    done <<<"$(windows_dll_dirs "$qt_prefix")"
     WINEPATH="$(IFS=';'; echo "${dirs[*]}")"
     export WINEPATH
 
