@@ -74,7 +74,8 @@ run_tests_under_wine() {
 
 make_packages() {
     rm -rf "$build/dist"
-    (cd "$build" && cpack -B "$build/dist" >"$build/cpack.log") || { cat "$build/cpack.log" >&2; return 1; }
+    (cd "$build" && cpack -B "$build/dist" >"$build/cpack.log") ||
+        { cat "$build/cpack.log" >&2; return 1; }
     ls -l "$build/dist"/*.zip "$build/dist"/*.exe
 }
 

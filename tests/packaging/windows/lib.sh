@@ -33,7 +33,8 @@ check_import_closure() {
         done <<<"$(imports_of "$file")"
     done < <(find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
     for lower in "${!shipped[@]}"; do
-        [ -n "${imported[$lower]:-}" ] || fail "${shipped[$lower]} is shipped but nothing imports it"
+        [ -n "${imported[$lower]:-}" ] ||
+            fail "${shipped[$lower]} is shipped but nothing imports it"
     done
     echo "Shipped DLLs: ${shipped[*]}"
 }
