@@ -104,3 +104,16 @@ apt_lists_fetched() {
     compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null
 }
 
+# clang with LLVM's own C++ library, which stands in for macOS's here, and the GoogleTest source
+# to build against it (Debian's libgtest is built for libstdc++).
+ensure_libcxx_packages() {
+    ensure_packages clang libc++-dev libc++abi-dev googletest libfast-float-dev cmake ninja-build
+}
+
+# Cross-building Qt and Varnoke for 64-bit Windows, running them under Wine, and packaging them.
+ensure_windows_packages() {
+    ensure_packages cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools googletest \
+        libfast-float-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+        binutils-mingw-w64-x86-64 wine64 nsis zip unzip xvfb xauth x11-utils openbox xdotool xclip \
+        imagemagick fonts-noto-cjk fonts-dejavu-core
+}

@@ -58,7 +58,8 @@ void ProgramStartTest::quitsOnceShownOnlyWhenAsked() {
 
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VARNOKE_PROGRAM), {});
+    // Text mode: on Windows the program's "\n" reaches us as "\r\n".
+    program.start(QStringLiteral(VARNOKE_PROGRAM), {}, QIODevice::ReadWrite | QIODevice::Text);
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 
     const bool finished = program.waitForFinished(quits ? 30000 : 1500);

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds 64-bit Windows Varnoke on Debian and tests it under Wine:
+#   1. cross-builds qtbase from Debian's Qt source, once (cached, see scripts/windows/qtbase.sh);
+#   2. cross-builds the project with mingw-w64 (build/windows), GoogleTest from its source;
+#   3. runs the core and window tests under Wine in a throwaway prefix;
+#   4. makes build/windows/dist/varnoke-1.00-win64.zip and the installer varnoke-1.00-win64.exe;
+#   5. checks the zip (every imported DLL shipped or Windows' own) and starts the unpacked program;
+#   6. installs the installer silently, starts the installed program, sees its window and
+#      uninstalls it again;
+#   7. renders the window with the windows platform to build/windows/screenshot-windows.png
+#      (with --screenshot also to docs/screenshot-windows.png).
+# Prints each stage's time. VARNOKE_JOBS sets the build's parallelism (default 8).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+source "$VARNOKE_ROOT/scripts/windows/qtbase.sh"
+source "$VARNOKE_ROOT/scripts/windows/wine.sh"
+cd "$VARNOKE_ROOT"
+
+update_screenshot=0
+for arg in "$@"; do
+    case "$arg" in
+    --screenshot) update_screenshot=1 ;;
+    *) echo "usage: scripts/windows/build.sh [--screenshot]" >&2; exit 2 ;;
+    esac
+done
+
+build="$VARNOKE_ROOT/build/windows"
+jobs="${VARNOKE_JOBS:-8}"
+timings=()
+timed() {
+    local name="$1" start=$SECONDS
+    shift
+    echo "== windows: $name"
+    "$@"
+    timings+=("$(printf '%-28s %5d s' "$name" $((SECONDS - start)))")
+}
+print_timings() {
+    echo "== windows: stage times"
+    printf '   %s\n' "${timings[@]}"
+}
+
+# Tests that fail under Wine only, for a reason of Wine's, as a ctest regular expression, each
+# with its reason. None at present.
+wine_only_failures=()
+
+cross_build() {
+    local qt="$1"
+    # The build type of the Linux package; the packages are stripped. fast_float is header-only,
+    # and the cross compiler must not see the rest of /usr/include.
+    mkdir -p "$build/deps/include"
+    cp -r /usr/include/fast_float "$build/deps/include/"
+    cmake -S . -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$VARNOKE_ROOT/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DCMAKE_PREFIX_PATH="$qt" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DFastFloat_INCLUDE_DIR="$build/deps/include" \
+        -DVARNOKE_GTEST_SOURCE_DIR=/usr/src/googletest \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$VARNOKE_ROOT/scripts/windows/wine-run.sh" \
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build.configure.log" ||
+        { cat "$build.configure.log" >&2; return 1; }
+    cmake --build "$build" --parallel "$jobs"
+}
+
+run_tests_under_wine() {
+    local exclude=(-LE packaging)
+    if [ ${#wine_only_failures[@]} -gt 0 ]; then
+        exclude+=(-E "$(IFS='|'; echo "${wine_only_failures[*]}")")
+    fi
+    # The packaging checks of the Windows build are the zip and installer stages below.
+    ctest --test-dir "$build" "${exclude[@]}" --no-tests=error --output-on-failure \
+        --timeout 300 -j "$jobs"
+}
+
+make_packages() {
+    rm -rf "$build/dist"
+    (cd "$build" && cpack -B "$build/dist" >"$build/cpack.log") ||
+        { cat "$build/cpack.log" >&2; return 1; }
+    ls -l "$build/dist"/*.zip "$build/dist"/*.exe
+}
+
+# Qt puts a Windows build's programs at the top of the build folder, beside the DLLs it makes.
+render_screenshot() {
+    local out="$build/screenshot-windows.png"
+    rm -f "$out"
+    QT_QPA_PLATFORM=windows scripts/windows/wine-run.sh \
+        "$build/varnoke_screenshot.exe" "$(windows_path "$out")"
+    [ -s "$out" ] || { echo "varnoke_screenshot.exe wrote no picture" >&2; return 1; }
+    if [ "$update_screenshot" = 1 ]; then
+        cp "$out" docs/screenshot-windows.png
+        echo "Updated docs/screenshot-windows.png"
+    fi
+}
+
+trap 'stop_wine' EXIT
+ensure_windows_packages
+ensure_german_locale
+qt=""
+get_qt() { qt="$(windows_qtbase_prefix)"; echo "Qt for Windows: $qt"; }
+timed "qtbase (cached after once)" get_qt
+timed "cross-build" cross_build "$qt"
+timed "Wine prefix" start_wine "$qt"
+timed "tests under Wine" run_tests_under_wine
+timed "zip and installer" make_packages
+version="$(sed -n 's/^VARNOKE_PACKAGE_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+zip="$build/dist/varnoke-$version-win64.zip"
+installer="$build/dist/varnoke-$version-win64.exe"
+timed "zip check" bash tests/packaging/windows/check_zip.sh "$zip"
+timed "installer check" bash tests/packaging/windows/check_installer.sh "$installer" "$version" \
+    "$build/installed-window.png"
+timed "screenshot" render_screenshot
+print_timings
