@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
@@ -10,13 +11,19 @@
 namespace varnoke {
 
 QTranslator* installQtTranslation(const QLocale& locale) {
+    // Qt's own folder where Qt is installed system-wide (Linux); the program's translations
+    // folder where Qt ships beside the program (Windows, macOS bundles).
+    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                              QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/translations")};
     auto* translator = new QTranslator(QCoreApplication::instance());
-    // qtbase alone: the meta catalogue "qt" would also load the translations of modules we do
-    // not use.
-    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(translator)) {
-        return translator;
+    for (const QString& folder : folders) {
+        // qtbase alone: the meta catalogue "qt" would also load the translations of modules we
+        // do not use.
+        if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
+            return translator;
+        }
     }
     delete translator;
     return nullptr;

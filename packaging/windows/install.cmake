@@ -19,6 +19,14 @@ while(plugins)
     list(APPEND installed_plugins "${folder}/$<TARGET_FILE_NAME:${target}>")
 endwhile()
 
+# Qt's own translations of its texts (the message boxes' buttons, the fields' context menu):
+# Windows has no shared copy of them, so they go where the program looks beside itself.
+file(GLOB qt_translations "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_*.qm")
+if(NOT qt_translations)
+    message(FATAL_ERROR "No qtbase_*.qm in ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}")
+endif()
+install(FILES ${qt_translations} DESTINATION translations)
+
 # The MinGW runtime DLLs (libstdc++, libgcc, winpthread) sit beside the compiler's libraries.
 set(runtime_dirs "")
 foreach(dll libstdc++-6.dll libwinpthread-1.dll)
@@ -40,7 +48,7 @@ endif()
 set(search_dirs "$<TARGET_FILE_DIR:Qt6::Core>" ${runtime_dirs})
 install(CODE "
     include(\"${CMAKE_CURRENT_LIST_DIR}/ship_dlls.cmake\")
-    set(files \"$<TARGET_FILE_NAME:varnoke>;${installed_plugins}\")
+    set(files \"$<TARGET_FILE_NAME:varnoke>;$<TARGET_FILE_NAME:varnoke-calc>;${installed_plugins}\")
     list(TRANSFORM files PREPEND \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\")
     set(strip \"\")
     if(CMAKE_INSTALL_DO_STRIP)

@@ -40,8 +40,15 @@ print_timings() {
 }
 
 # Tests that fail under Wine only, for a reason of Wine's, as a ctest regular expression, each
-# with its reason. None at present.
-wine_only_failures=()
+# with its reason.
+wine_only_failures=(
+    # On Windows Qt takes the system locale's digits and separators from the system's own
+    # locale data, and Wine's for ar-EG and fa-IR does not give the native digits and decimal
+    # separator these rows type. The same texts pass on Linux, and locale_conventions_test
+    # checks them against Qt's own data for those locales under Wine too.
+    '^main_window_test_ar_EG_locale$'
+    '^main_window_test_fa_IR_locale$'
+)
 
 cross_build() {
     local qt="$1"
@@ -94,9 +101,16 @@ render_screenshot() {
 
 trap 'stop_wine' EXIT
 ensure_windows_packages
-ensure_german_locale
+ensure_test_locales
 qt=""
-get_qt() { qt="$(windows_qtbase_prefix)"; echo "Qt for Windows: $qt"; }
+# qtbase's source holds no translations; Qt's catalogues are the same files on every platform, so
+# the host's (qt6-translations-l10n, of the same Qt version) join the Windows Qt.
+get_qt() {
+    qt="$(windows_qtbase_prefix)"
+    echo "Qt for Windows: $qt"
+    mkdir -p "$qt/translations"
+    cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt/translations/"
+}
 timed "qtbase (cached after once)" get_qt
 timed "cross-build" cross_build "$qt"
 timed "Wine prefix" start_wine "$qt"

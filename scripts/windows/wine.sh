@@ -19,11 +19,18 @@ windows_dll_dirs() {
 }
 
 # Wine gives a program the locale the C library sets from LC_ALL, and the C library knows only
-# generated locales: the German-locale window test needs de_DE.UTF-8.
-ensure_german_locale() {
-    locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
-    ensure_packages locales
-    as_root localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+# generated locales: the window tests run under these.
+VARNOKE_TEST_LOCALES=(de_DE zh_CN ar_EG fa_IR bn_BD en_IN fr_FR de_CH)
+
+ensure_test_locales() {
+    local available locale
+    available="$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
+    for locale in "${VARNOKE_TEST_LOCALES[@]}"; do
+        local wanted="${locale,,}.utf8"
+        grep -qx "$wanted" <<<"$available" && continue
+        ensure_packages locales
+        as_root localedef -i "$locale" -c -f UTF-8 "$locale.UTF-8"
+    done
 }
 
 start_wine() {

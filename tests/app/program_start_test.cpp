@@ -78,6 +78,10 @@ void ProgramStartTest::quitsOnceShownOnlyWhenAsked() {
 }
 
 void ProgramStartTest::saysWhatToInstallWhenNoFontHasChinese() {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    QSKIP("the machine without Chinese fonts is made by a fontconfig file, which only Qt's "
+          "Unix font database reads");
+#endif
     const QString usual = startUntilShown(QProcessEnvironment::systemEnvironment());
     QVERIFY2(usual.contains(QStringLiteral("window shown")), qPrintable(usual));
     QVERIFY2(!usual.contains(QStringLiteral("font")), qPrintable(usual));
