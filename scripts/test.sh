@@ -8,7 +8,8 @@
 #                           packages, the one step that needs root.
 #   scripts/test.sh --full  the quick suite and the heavy stages CI runs: the pictures redrawn
 #                           from their sources, the Debian package built, installed into a
-#                           throwaway root, started and purged, and timed fuzzing.
+#                           throwaway root, started and purged, timed fuzzing, and the Windows
+#                           build cross-compiled, tested under Wine and packaged.
 #
 # A stage is one script: scripts/ci.d/NN-name.sh for the quick suite, scripts/ci.d/full/NN-name.sh
 # for the heavy ones; they run in name order, quick first. CTEST_PARALLEL_LEVEL (default: the
