@@ -69,7 +69,10 @@ void ProgramStartTest::quitsOnceShownOnlyWhenAsked() {
         program.waitForFinished();
     }
 
-    QCOMPARE(finished, quits);
+    QVERIFY2(finished == quits, qPrintable(QStringLiteral("finished: %1, exit code %2, stderr: %3")
+                                               .arg(finished)
+                                               .arg(program.exitCode())
+                                               .arg(errors)));
     QCOMPARE(errors.count(QStringLiteral("varnoke: window shown\n")), quits ? 1 : 0);
     if (quits) {
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
