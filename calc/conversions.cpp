@@ -429,47 +429,25 @@ std::size_t matchedLength(std::string_view text, std::size_t pos,
     return 0;
 }
 
-// The sizes of the digit groups of an integer, taken in from left to right. Two groupings are
-// valid: groups of three after the first, however long the first is, and the locale's own,
-// where the last group has the primary size, the groups before it the secondary size and the
-// first at most the secondary size ("12,34,567" in Indian English).
-class GroupShape {
-public:
-    GroupShape(int primarySize, int secondarySize)
-        : m_primary(static_cast<std::size_t>(std::max(primarySize, 0)))
-        , m_secondary(static_cast<std::size_t>(std::max(secondarySize, 0))) {}
-
-    void add(std::size_t size) {
-        if (m_count == 0) {
-            m_first = size;
-        } else {
-            m_allThrees = m_allThrees && size == 3;
-            if (m_count >= 2) {
-                m_middlesSecondary = m_middlesSecondary && m_last == m_secondary;
-            }
-        }
-        m_last = size;
-        ++m_count;
+// Whether the sizes of an integer's digit groups, left to right, form a valid grouping. Two
+// are: groups of three after the first, however long the first is, and the locale's own, where
+// the last group has the primary size, the groups before it the secondary size and the first at
+// most the secondary size ("12,34,567" in Indian English).
+bool isValidGrouping(const std::vector<std::size_t>& sizes, const NumberConventions& conventions) {
+    if (sizes.size() <= 1) {
+        return true;
     }
-
-    bool valid() const {
-        if (m_count <= 1) {
-            return true;
-        }
-        const bool localeGrouping = m_primary > 0 && m_secondary > 0 && m_last == m_primary &&
-                                    m_first <= m_secondary && m_middlesSecondary;
-        return m_allThrees || localeGrouping;
+    const auto allOfSize = [](auto first, auto last, std::size_t size) {
+        return std::all_of(first, last, [size](std::size_t s) { return s == size; });
+    };
+    if (allOfSize(sizes.begin() + 1, sizes.end(), 3)) {
+        return true;
     }
-
-private:
-    std::size_t m_primary;
-    std::size_t m_secondary;
-    std::size_t m_count = 0;
-    std::size_t m_first = 0;
-    std::size_t m_last = 0;
-    bool m_allThrees = true;
-    bool m_middlesSecondary = true;
-};
+    const auto primary = static_cast<std::size_t>(std::max(conventions.primaryGroupSize, 0));
+    const auto secondary = static_cast<std::size_t>(std::max(conventions.secondaryGroupSize, 0));
+    return primary > 0 && secondary > 0 && sizes.back() == primary && sizes.front() <= secondary &&
+           allOfSize(sizes.begin() + 1, sizes.end() - 1, secondary);
+}
 
 // The integer part of a locale-written number: runs of digits with one group separator between
 // two runs. Returns the digits with the separators dropped, or nothing when a separator is not
@@ -478,11 +456,11 @@ std::optional<std::string> readGroupedInteger(std::string_view text, std::size_t
                                               const Separators& separators,
                                               const NumberConventions& conventions) {
     std::string digits;
-    GroupShape shape(conventions.primaryGroupSize, conventions.secondaryGroupSize);
+    std::vector<std::size_t> groupSizes;
     std::size_t run = countDigits(text, pos);
     while (run > 0) {
         digits.append(text.substr(pos, run));
-        shape.add(run);
+        groupSizes.push_back(run);
         pos += run;
         const std::size_t separator = matchedLength(text, pos, separators.group);
         if (separator == 0) {
@@ -494,7 +472,7 @@ std::optional<std::string> readGroupedInteger(std::string_view text, std::size_t
             return std::nullopt;
         }
     }
-    if (!shape.valid()) {
+    if (!isValidGrouping(groupSizes, conventions)) {
         return std::nullopt;
     }
     return digits;
