@@ -392,8 +392,11 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+// The spaces people cannot tell apart: space, no-break space, narrow no-break space.
+constexpr std::array<std::string_view, 3> kSpaceLikeSeparators = {" ", "\u00A0", "\u202F"};
+
 bool isSpaceLike(std::string_view separator) {
-    return separator == " " || separator == "\u00A0" || separator == "\u202F";
+    return std::ranges::find(kSpaceLikeSeparators, separator) != kSpaceLikeSeparators.end();
 }
 
 // The separators a locale's user may type: the locale's own, ASCII "." for a decimal separator
@@ -411,7 +414,7 @@ Separators typableSeparators(const NumberConventions& conventions) {
         separators.decimal.push_back(".");
     }
     if (isSpaceLike(conventions.groupSeparator)) {
-        separators.group = {" ", "\u00A0", "\u202F"};
+        separators.group.assign(kSpaceLikeSeparators.begin(), kSpaceLikeSeparators.end());
     } else {
         separators.group.push_back(conventions.groupSeparator);
     }
