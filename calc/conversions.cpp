@@ -85,10 +85,10 @@ std::optional<std::int64_t> leadingDecimalPower(const DecimalParts& parts) {
     return power + clampedExponent(parts);
 }
 
-// The double nearest to a plain decimal text ("123.45e-6"), or NaN when it lies beyond the
+// The double nearest to a plain decimal text ("123.45e-6"), or nothing when it lies beyond the
 // double range. fast_float where the build found it, the standard library's from_chars
 // otherwise: both round correctly, so the digits are the same whichever was chosen.
-double correctlyRounded(std::string_view text) {
+std::optional<double> correctlyRounded(std::string_view text) {
     double value = 0.0;
 #ifdef VARNOKE_HAVE_FAST_FLOAT
     const auto result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
@@ -96,7 +96,7 @@ double correctlyRounded(std::string_view text) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
 #endif
     if (result.ec == std::errc::result_out_of_range || std::isinf(value)) {
-        return std::numeric_limits<double>::quiet_NaN();
+        return std::nullopt;
     }
     return value;
 }
@@ -131,10 +131,8 @@ double toDouble(const DecimalParts& parts) {
         text.append(std::to_string(clampedExponent(parts)));
     }
 
-    double magnitude = correctlyRounded(text);
-    if (std::isnan(magnitude)) {
-        magnitude = *power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
+    const double magnitude =
+        correctlyRounded(text).value_or(*power > 0 ? std::numeric_limits<double>::infinity() : 0.0);
     return parts.negative ? -magnitude : magnitude;
 }
 
