@@ -30,10 +30,10 @@ void CentredPlacement::place() {
 
 bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
     // The window manager reparents the window into its frame after mapping it; the move that
-    // follows is the first with the real frame margins.
-    if (!m_frameKnown && watched == &m_window && event->type() == QEvent::Move &&
+    // follows is the first with the real frame margins, and the last event this needs to see.
+    if (watched == &m_window && event->type() == QEvent::Move &&
         m_window.frameGeometry().size() != m_window.size()) {
-        m_frameKnown = true;
+        m_window.removeEventFilter(this);
         if (m_window.frameGeometry().topLeft() == m_placedAt)
             place();
     }

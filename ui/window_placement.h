@@ -28,7 +28,6 @@ private:
 
     QWidget& m_window;
     QPoint m_placedAt;
-    bool m_frameKnown = false;
 };
 
 } // namespace varnoke
