@@ -214,13 +214,8 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
 
 // --- Batches from a file ----------------------------------------------------------------------
 
-struct Header {
-    std::vector<std::string> columns;
-    std::array<std::size_t, kInputCount> inputColumns{};
-    bool gainInDecibels = false;
-};
-
-Header readHeader(RecordReader& reader, const std::string& name) {
+// The layout of a batch: its header's columns, where the inputs stand, and how the gain is given.
+OutputLayout readHeader(RecordReader& reader, const std::string& name) {
     Record record;
     if (!reader.next(record)) {
         throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
@@ -232,7 +227,8 @@ Header readHeader(RecordReader& reader, const std::string& name) {
     if (record.fields[0].starts_with("\xFF\xFE") || record.fields[0].starts_with("\xFE\xFF")) {
         throw IoError(name + " is UTF-16 text; save it as UTF-8");
     }
-    Header header;
+    OutputLayout header;
+    header.batch = true;
     std::array<std::optional<std::size_t>, kInputCount + 1> found; // the last is gain_db
     for (std::size_t column = 0; column < record.fields.size(); ++column) {
         header.columns.emplace_back(record.fields[column]);
@@ -276,14 +272,8 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     }
     RecordReader reader(file ? *file : system.standardInput());
     const std::string name = path == "-" ? "standard input" : "'" + path + "'";
-    const Header header = readHeader(reader, name);
-
-    OutputLayout layout;
-    layout.gainInDecibels = header.gainInDecibels;
-    layout.batch = true;
-    layout.columns = header.columns;
-    layout.inputColumns = header.inputColumns;
-    const auto writer = makeDesignWriter(options.format, layout, out);
+    const OutputLayout header = readHeader(reader, name);
+    const auto writer = makeDesignWriter(options.format, header, out);
     writer->writeHeader();
 
     DesignEvaluator evaluator(conventions, header.gainInDecibels);
