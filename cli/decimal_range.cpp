@@ -1,5 +1,7 @@
 #include "cli/decimal_range.h"
 
+#include "cli/blanks.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,14 +14,6 @@ bool isDigit(char c) {
 
 bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
     return !prefix.empty() && text.substr(pos, prefix.size()) == prefix;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 std::string withoutLeadingZeros(std::string digits) {

@@ -1,5 +1,6 @@
 #include "cli/program.h"
 
+#include "cli/blanks.h"
 #include "cli/design_evaluator.h"
 #include "cli/design_writer.h"
 #include "cli/options.h"
@@ -87,14 +88,6 @@ std::string quoted(std::string_view text) {
         shown += "...";
     }
     return shown + "'";
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // Keeps the worst status of the designs written, and says on standard error what went wrong
