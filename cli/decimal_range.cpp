@@ -130,7 +130,10 @@ std::optional<std::uint64_t> quotient(const std::string& dividend, const std::st
 }
 
 std::string rangeText(std::string_view start, std::string_view stop, std::string_view step) {
-    return "'" + std::string(start) + ":" + std::string(stop) + ":" + std::string(step) + "'";
+    // Appended piece by piece: the chain of operator+ trips a false -Wrestrict in g++ 12 at -O3.
+    std::string text = "'";
+    text.append(start).append(":").append(stop).append(":").append(step).append("'");
+    return text;
 }
 
 } // namespace
