@@ -24,6 +24,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -127,6 +128,15 @@ Run runProgram(const std::vector<std::string>& arguments) {
 double median(std::vector<double> values) {
     std::ranges::sort(values);
     return values[values.size() / 2];
+}
+
+// The median of measure() over the given number of runs.
+template <typename Measure> double medianOfRuns(std::size_t runs, Measure measure) {
+    std::vector<double> values;
+    for (std::size_t run = 0; run < runs; ++run) {
+        values.push_back(measure());
+    }
+    return median(std::move(values));
 }
 
 // The seven results as the window writes them; returns how many characters that took, so
@@ -248,28 +258,21 @@ int main(int argc, char* argv[]) {
     }
     // A million and one designs as a sweep of the frequency, from the command line.
     constexpr std::uint64_t sweepDesigns = 1'000'001;
-    std::vector<double> sweepRates;
-    for (std::size_t run = 0; run < runs; ++run) {
+    const double sweepRate = medianOfRuns(runs, [&] {
         const Run result = runProgram({program, "--a", "22.86", "--b", "10.16", "--freq",
                                        "8:12:0.000004", "--gain", "100", "--format", "csv"});
-        sweepRates.push_back(static_cast<double>(sweepDesigns) / result.seconds);
-    }
+        return static_cast<double>(sweepDesigns) / result.seconds;
+    });
     std::printf("  sweep of %llu designs, csv %10s %14.0f\n",
-                static_cast<unsigned long long>(sweepDesigns), "", median(sweepRates));
+                static_cast<unsigned long long>(sweepDesigns), "", sweepRate);
 
     const Run big = runProgram({program, "--input", bigBatch, "--format", "csv"});
 
     const std::vector<Row> rows = makeRows(rowCount, 20261222);
-    std::vector<double> coreRates;
-    for (std::size_t run = 0; run < runs; ++run) {
-        coreRates.push_back(coreDesignsPerSecond(rows));
-    }
-    std::printf("  the core alone, in-process %7s %14.0f\n", "", median(coreRates));
-    std::vector<double> formattingRates;
-    for (std::size_t run = 0; run < runs; ++run) {
-        formattingRates.push_back(formattingDesignsPerSecond(rows));
-    }
-    std::printf("  of which formatNumber x 7 alone %3s %14.0f\n", "", median(formattingRates));
+    std::printf("  the core alone, in-process %7s %14.0f\n", "",
+                medianOfRuns(runs, [&] { return coreDesignsPerSecond(rows); }));
+    std::printf("  of which formatNumber x 7 alone %3s %14.0f\n", "",
+                medianOfRuns(runs, [&] { return formattingDesignsPerSecond(rows); }));
     std::printf("\n%zu rows, csv: %.1f s, peak %.1f MiB; peak for %zu rows %.1f MiB (ratio %.2f)\n",
                 bigRowCount, big.seconds, big.peakMiB, rowCount, csvPeak, big.peakMiB / csvPeak);
     std::remove(batch.c_str());

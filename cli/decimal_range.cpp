@@ -1,5 +1,7 @@
 #include "cli/decimal_range.h"
 
+#include "cli/blanks.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,14 +14,6 @@ bool isDigit(char c) {
 
 bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
     return !prefix.empty() && text.substr(pos, prefix.size()) == prefix;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 std::string withoutLeadingZeros(std::string digits) {
@@ -136,7 +130,10 @@ std::optional<std::uint64_t> quotient(const std::string& dividend, const std::st
 }
 
 std::string rangeText(std::string_view start, std::string_view stop, std::string_view step) {
-    return "'" + std::string(start) + ":" + std::string(stop) + ":" + std::string(step) + "'";
+    // Appended piece by piece: the chain of operator+ trips a false -Wrestrict in g++ 12 at -O3.
+    std::string text = "'";
+    text.append(start).append(":").append(stop).append(":").append(step).append("'");
+    return text;
 }
 
 } // namespace

@@ -62,9 +62,6 @@ public:
 
     void evaluate(const std::array<std::string_view, kInputCount>& texts, DesignOutcome& outcome);
 
-    const NumberConventions& conventions() const { return m_conventions; }
-    bool gainInDecibels() const { return m_gainInDecibels; }
-
 private:
     struct Reading {
         bool filled = false;

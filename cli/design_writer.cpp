@@ -49,11 +49,21 @@ void appendCsvField(BufferedSink& out, std::string_view field) {
     out.append('"');
 }
 
-class CsvWriter final : public DesignWriter {
+// What every writer holds: the run's layout and where the bytes go.
+class LayoutWriter : public DesignWriter {
 public:
-    CsvWriter(const OutputLayout& layout, BufferedSink& out)
+    LayoutWriter(const OutputLayout& layout, BufferedSink& out)
         : m_layout(layout)
         , m_out(out) {}
+
+protected:
+    const OutputLayout& m_layout;
+    BufferedSink& m_out;
+};
+
+class CsvWriter final : public LayoutWriter {
+public:
+    using LayoutWriter::LayoutWriter;
 
     void writeHeader() override {
         if (m_layout.batch) {
@@ -118,8 +128,6 @@ private:
         m_lineStarted = false;
     }
 
-    const OutputLayout& m_layout;
-    BufferedSink& m_out;
     bool m_lineStarted = false;
 };
 
@@ -236,11 +244,9 @@ private:
     bool m_empty = true;
 };
 
-class JsonWriter final : public DesignWriter {
+class JsonWriter final : public LayoutWriter {
 public:
-    JsonWriter(const OutputLayout& layout, BufferedSink& out)
-        : m_layout(layout)
-        , m_out(out) {}
+    using LayoutWriter::LayoutWriter;
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
@@ -304,20 +310,15 @@ private:
         }
         return false;
     }
-
-    const OutputLayout& m_layout;
-    BufferedSink& m_out;
 };
 
 // --- Text -------------------------------------------------------------------------------------
 
 constexpr std::size_t kLabelWidth = 12; // "L_corrected" and a blank
 
-class TextWriter final : public DesignWriter {
+class TextWriter final : public LayoutWriter {
 public:
-    TextWriter(const OutputLayout& layout, BufferedSink& out)
-        : m_layout(layout)
-        , m_out(out) {}
+    using LayoutWriter::LayoutWriter;
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
@@ -381,8 +382,6 @@ private:
         m_out.append(kBlanks.substr(label.size()));
     }
 
-    const OutputLayout& m_layout;
-    BufferedSink& m_out;
     bool m_first = true;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/program.h"
 
+#include "cli/blanks.h"
 #include "cli/design_evaluator.h"
 #include "cli/design_writer.h"
 #include "cli/options.h"
@@ -87,14 +88,6 @@ std::string quoted(std::string_view text) {
         shown += "...";
     }
     return shown + "'";
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // Keeps the worst status of the designs written, and says on standard error what went wrong
@@ -214,13 +207,8 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
 
 // --- Batches from a file ----------------------------------------------------------------------
 
-struct Header {
-    std::vector<std::string> columns;
-    std::array<std::size_t, kInputCount> inputColumns{};
-    bool gainInDecibels = false;
-};
-
-Header readHeader(RecordReader& reader, const std::string& name) {
+// The layout of a batch: its header's columns, where the inputs stand, and how the gain is given.
+OutputLayout readHeader(RecordReader& reader, const std::string& name) {
     Record record;
     if (!reader.next(record)) {
         throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
@@ -232,7 +220,8 @@ Header readHeader(RecordReader& reader, const std::string& name) {
     if (record.fields[0].starts_with("\xFF\xFE") || record.fields[0].starts_with("\xFE\xFF")) {
         throw IoError(name + " is UTF-16 text; save it as UTF-8");
     }
-    Header header;
+    OutputLayout header;
+    header.batch = true;
     std::array<std::optional<std::size_t>, kInputCount + 1> found; // the last is gain_db
     for (std::size_t column = 0; column < record.fields.size(); ++column) {
         header.columns.emplace_back(record.fields[column]);
@@ -276,14 +265,8 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     }
     RecordReader reader(file ? *file : system.standardInput());
     const std::string name = path == "-" ? "standard input" : "'" + path + "'";
-    const Header header = readHeader(reader, name);
-
-    OutputLayout layout;
-    layout.gainInDecibels = header.gainInDecibels;
-    layout.batch = true;
-    layout.columns = header.columns;
-    layout.inputColumns = header.inputColumns;
-    const auto writer = makeDesignWriter(options.format, layout, out);
+    const OutputLayout header = readHeader(reader, name);
+    const auto writer = makeDesignWriter(options.format, header, out);
     writer->writeHeader();
 
     DesignEvaluator evaluator(conventions, header.gainInDecibels);

@@ -1,5 +1,7 @@
 #include "cli/record_reader.h"
 
+#include "cli/blanks.h"
+
 #include <algorithm>
 
 namespace varnoke::cli {
@@ -9,8 +11,7 @@ constexpr std::size_t kChunkSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlankRecord(const Record& record) {
-    return record.problem.empty() && record.fields.size() == 1 &&
-           record.fields[0].find_first_not_of(" \t") == std::string_view::npos;
+    return record.problem.empty() && record.fields.size() == 1 && isBlank(record.fields[0]);
 }
 
 // A tab makes the file TSV; otherwise the more frequent of comma and semicolon (the list

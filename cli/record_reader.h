@@ -43,7 +43,6 @@ public:
 private:
     bool fill();
     bool atEnd();
-    char peek() const { return m_buffer[m_pos]; }
     void skipByteOrderMark();
     void skipRestOfLine();
     void endField(Record& record);

@@ -1,5 +1,7 @@
 #include "cli/value_list.h"
 
+#include "cli/blanks.h"
+
 #include <algorithm>
 
 namespace varnoke::cli {
@@ -16,10 +18,6 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
         }
         start = end + 1;
     }
-}
-
-bool isBlank(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 } // namespace
