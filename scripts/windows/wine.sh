@@ -1,5 +1,5 @@
-# A throwaway Wine prefix and an X display for running the Windows build; source it, call
-# start_wine and arrange for stop_wine to run (a trap).
+# A throwaway Wine prefix and an X display for running the Windows build; source it after
+# scripts/lib.sh, call start_wine and arrange for stop_wine to run (a trap).
 
 VARNOKE_WINESERVER=/usr/lib/wine/wineserver
 
@@ -58,11 +58,7 @@ start_wine() {
     export QT_QPA_FONTDIR
 
     # Wine's windows need an X display, and windows are placed best under a window manager.
-    exec 7< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-    VARNOKE_XVFB_PID=$!
-    local display
-    read -r -u 7 display
-    export DISPLAY=":$display"
+    start_xvfb
     openbox >/dev/null 2>&1 &
     VARNOKE_OPENBOX_PID=$!
 
@@ -80,7 +76,7 @@ stop_wine() {
     [ -n "${WINEPREFIX:-}" ] || return 0
     "$VARNOKE_WINESERVER" -k 2>/dev/null || true
     [ -z "${VARNOKE_OPENBOX_PID:-}" ] || kill "$VARNOKE_OPENBOX_PID" 2>/dev/null || true
-    [ -z "${VARNOKE_XVFB_PID:-}" ] || kill "$VARNOKE_XVFB_PID" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$WINEPREFIX"
     unset WINEPREFIX
 }
