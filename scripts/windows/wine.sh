@@ -19,18 +19,18 @@ windows_dll_dirs() {
 }
 
 # Wine gives a program the locale the C library sets from LC_ALL, and the C library knows only
-# generated locales: the window tests run under these.
-VARNOKE_TEST_LOCALES=(de_DE zh_CN ar_EG fa_IR bn_BD en_IN fr_FR de_CH)
-
+# generated locales: ensure_test_locales LIST makes those the window tests run under, named one
+# a line in LIST (tests/ui writes it into the build tree).
 ensure_test_locales() {
-    local available locale
+    local list="$1" available locale
     available="$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
-    for locale in "${VARNOKE_TEST_LOCALES[@]}"; do
+    # The list comes in on its own descriptor: apt-get, run in the loop, may read standard input.
+    while IFS= read -r -u 3 locale; do
         local wanted="${locale,,}.utf8"
         grep -qx "$wanted" <<<"$available" && continue
         ensure_packages locales
         as_root localedef -i "$locale" -c -f UTF-8 "$locale.UTF-8"
-    done
+    done 3<"$list"
 }
 
 start_wine() {
