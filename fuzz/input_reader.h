@@ -18,15 +18,6 @@ public:
         : m_data(data)
         , m_size(size) {}
 
-    // A number from 0 to `last` (at most 255), taken from the last byte; 0 when none is left.
-    int choiceUpTo(int last) {
-        if (m_size == 0) {
-            return 0;
-        }
-        --m_size;
-        return m_data[m_size] % (last + 1);
-    }
-
     // A number below `count`, from the last byte read as a digit: '0' gives 0, '1' gives 1 and
     // so on, wrapping around, so that seeds can name their choice in plain text.
     std::size_t digitChoice(std::size_t count) {

@@ -5,10 +5,16 @@ set(VARNOKE_FUZZ_TARGETS parse_leading_number numeric_text format_number design_
 # The library each target exercises, where it is not the core alone.
 set(VARNOKE_FUZZ_LIBRARY_cli_batch varnoke_cli)
 
-function(varnoke_fuzz_library target out)
+# Adds the program NAME built from fuzz target TARGET (fuzz/TARGET.cpp) and the further SOURCES,
+# linked to the library the target exercises.
+function(varnoke_add_fuzz_program name target)
+    add_executable(${name} "${PROJECT_SOURCE_DIR}/fuzz/${target}.cpp" ${ARGN})
     if(DEFINED VARNOKE_FUZZ_LIBRARY_${target})
-        set(${out} "${VARNOKE_FUZZ_LIBRARY_${target}}" PARENT_SCOPE)
+        target_link_libraries(${name} PRIVATE ${VARNOKE_FUZZ_LIBRARY_${target}})
     else()
-        set(${out} varnoke_calc PARENT_SCOPE)
+        target_link_libraries(${name} PRIVATE varnoke_calc)
     endif()
+    # The oracles in the targets, design_horn's step-by-step one among them, must round each
+    # operation on its own, as the core.
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-ffp-contract=off>)
 endfunction()

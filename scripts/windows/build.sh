@@ -101,7 +101,6 @@ render_screenshot() {
 
 trap 'stop_wine' EXIT
 ensure_windows_packages
-ensure_test_locales
 qt=""
 # qtbase's source holds no translations; Qt's catalogues are the same files on every platform, so
 # the host's (qt6-translations-l10n, of the same Qt version) join the Windows Qt.
@@ -113,6 +112,7 @@ get_qt() {
 }
 timed "qtbase (cached after once)" get_qt
 timed "cross-build" cross_build "$qt"
+ensure_test_locales "$build/tests/ui/test_locales.txt"
 timed "Wine prefix" start_wine "$qt"
 timed "tests under Wine" run_tests_under_wine
 timed "zip and installer" make_packages

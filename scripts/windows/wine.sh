@@ -1,5 +1,5 @@
-# A throwaway Wine prefix and an X display for running the Windows build; source it, call
-# start_wine and arrange for stop_wine to run (a trap).
+# A throwaway Wine prefix and an X display for running the Windows build; source it after
+# scripts/lib.sh, call start_wine and arrange for stop_wine to run (a trap).
 
 VARNOKE_WINESERVER=/usr/lib/wine/wineserver
 
@@ -19,18 +19,18 @@ windows_dll_dirs() {
 }
 
 # Wine gives a program the locale the C library sets from LC_ALL, and the C library knows only
-# generated locales: the window tests run under these.
-VARNOKE_TEST_LOCALES=(de_DE zh_CN ar_EG fa_IR bn_BD en_IN fr_FR de_CH)
-
+# generated locales: ensure_test_locales LIST makes those the window tests run under, named one
+# a line in LIST (tests/ui writes it into the build tree).
 ensure_test_locales() {
-    local available locale
+    local list="$1" available locale
     available="$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
-    for locale in "${VARNOKE_TEST_LOCALES[@]}"; do
+    # The list comes in on its own descriptor: apt-get, run in the loop, may read standard input.
+    while IFS= read -r -u 3 locale; do
         local wanted="${locale,,}.utf8"
         grep -qx "$wanted" <<<"$available" && continue
         ensure_packages locales
         as_root localedef -i "$locale" -c -f UTF-8 "$locale.UTF-8"
-    done
+    done 3<"$list"
 }
 
 start_wine() {
@@ -58,11 +58,7 @@ start_wine() {
     export QT_QPA_FONTDIR
 
     # Wine's windows need an X display, and windows are placed best under a window manager.
-    exec 7< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-    VARNOKE_XVFB_PID=$!
-    local display
-    read -r -u 7 display
-    export DISPLAY=":$display"
+    start_xvfb
     openbox >/dev/null 2>&1 &
     VARNOKE_OPENBOX_PID=$!
 
@@ -80,7 +76,7 @@ stop_wine() {
     [ -n "${WINEPREFIX:-}" ] || return 0
     "$VARNOKE_WINESERVER" -k 2>/dev/null || true
     [ -z "${VARNOKE_OPENBOX_PID:-}" ] || kill "$VARNOKE_OPENBOX_PID" 2>/dev/null || true
-    [ -z "${VARNOKE_XVFB_PID:-}" ] || kill "$VARNOKE_XVFB_PID" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$WINEPREFIX"
     unset WINEPREFIX
 }
