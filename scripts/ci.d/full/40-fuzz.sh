@@ -11,6 +11,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib.sh"
 cd "$VARNOKE_ROOT"
 
+ensure_build_packages
 ensure_clang_packages
 
 seconds="${VARNOKE_FUZZ_SECONDS:-60}"
