@@ -394,7 +394,9 @@ bool isAscii(std::string_view text) {
 constexpr std::array<std::string_view, 3> kSpaceLikeSeparators = {" ", "\u00A0", "\u202F"};
 
 bool isSpaceLike(std::string_view separator) {
-    return std::ranges::find(kSpaceLikeSeparators, separator) != kSpaceLikeSeparators.end();
+    // std::find, not std::ranges::find: the libc++ of older Apple and LLVM toolchains lacks it.
+    return std::find(kSpaceLikeSeparators.begin(), kSpaceLikeSeparators.end(), separator) !=
+           kSpaceLikeSeparators.end();
 }
 
 // The separators a locale's user may type: the locale's own, ASCII "." for a decimal separator
