@@ -3,6 +3,7 @@
 # uses it as the emulator of the cross build.
 set -euo pipefail
 : "${WINEPREFIX:?run under scripts/windows/wine.sh, which makes a throwaway Wine prefix}"
+wine="${VARNOKE_WINE:-/usr/lib/wine/wine64}"
 
 # Wine hands no variable whose name starts with QT_ to Windows programs. Windows looks names up
 # regardless of case, so as Qt_... they still reach Qt.
@@ -14,4 +15,44 @@ done <<<"$(compgen -e | grep '^QT_' || true)"
 # A program without a console sends Qt's messages to the debugger; ours belong on stderr.
 export Qt_FORCE_STDERR_LOGGING=1
 
-exec /usr/lib/wine/wine64 "$@"
+# Wine's own Linux process now and then trips an assertion of the dynamic loader while it exits
+# ("Inconsistency detected by ld.so: dl-fini.c ..."), after the Windows program has finished; it
+# happens more the busier the machine. That is a fault of Wine's, not the program's: run it
+# again, a few times at most. The output is kept back until the last run, so that it is written
+# once; the programs run here read no standard input, which a second run could not read again.
+attempts=3
+output="$(mktemp "${TMPDIR:-/tmp}/varnoke-wine-run.XXXXXX")"
+errors="$(mktemp "${TMPDIR:-/tmp}/varnoke-wine-run.XXXXXX")"
+trap 'rm -f "$output" "$errors"' EXIT
+
+# A signal to stop is passed on to the program, which is not run again then.
+child=""
+stopped=0
+stop_program() {
+    stopped=1
+    [ -z "$child" ] || kill -TERM "$child" 2>/dev/null || true
+}
+trap stop_program TERM INT HUP
+
+# Runs the program once, in the background so that a signal reaches stop_program at once.
+run_program() {
+    status=0
+    "$wine" "$@" >"$output" 2>"$errors" &
+    child=$!
+    # wait returns early when a signal comes; the program may still be ending then.
+    while :; do
+        wait "$child" && status=0 || status=$?
+        kill -0 "$child" 2>/dev/null || break
+    done
+    child=""
+}
+
+for ((attempt = 1; ; attempt++)); do
+    run_program "$@"
+    [ "$stopped" -eq 0 ] && [ "$status" -ne 0 ] && [ "$attempt" -lt "$attempts" ] &&
+        grep -q '^Inconsistency detected by ld.so: ' "$errors" || break
+    echo "wine-run.sh: Wine's loader failed as the program exited; running it again" >&2
+done
+cat "$output"
+cat "$errors" >&2
+exit "$status"

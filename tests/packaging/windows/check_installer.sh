@@ -143,9 +143,9 @@ echo "-- Uninstalling silently"
 # The uninstaller runs from a copy of itself and returns at once: wait for it to finish.
 "$runner" 'C:\Program Files\Varnoke\Uninstall.exe' /S ||
     fail "the uninstaller exited with status $?"
-for _ in $(seq 120); do
-    [ -e "$program_dir/varnoke.exe" ] || break
-    sleep 1
+for _ in $(seq 240); do
+    [ -e "$program_dir" ] || break
+    sleep 0.5
 done
 [ ! -e "$program_dir" ] || fail "the uninstaller left $(find "$program_dir" | head -n 5)"
 [ ! -e "$menu_dir" ] || fail "the uninstaller left the Start-menu folder"
