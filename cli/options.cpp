@@ -16,7 +16,7 @@ struct OptionEntry {
     std::variant<TextOption, FlagOption, FormatOption> target;
 };
 
-constexpr std::array<OptionEntry, 10> kOptionEntrys{{
+constexpr std::array<OptionEntry, 10> kOptionEntries{{
     {"a", &Options::a},
     {"b", &Options::b},
     {"freq", &Options::freq},
@@ -30,7 +30,7 @@ constexpr std::array<OptionEntry, 10> kOptionEntrys{{
 }};
 
 const OptionEntry* findOption(std::string_view name) {
-    for (const OptionEntry& entry : kOptionEntrys) {
+    for (const OptionEntry& entry : kOptionEntries) {
         if (entry.name == name) {
             return &entry;
         }
