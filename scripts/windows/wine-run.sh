@@ -15,11 +15,13 @@ done <<<"$(compgen -e | grep '^QT_' || true)"
 # A program without a console sends Qt's messages to the debugger; ours belong on stderr.
 export Qt_FORCE_STDERR_LOGGING=1
 
-# Wine's own Linux process now and then trips an assertion of the dynamic loader while it exits
-# ("Inconsistency detected by ld.so: dl-fini.c ..."), after the Windows program has finished; it
-# happens more the busier the machine. That is a fault of Wine's, not the program's: run it
-# again, a few times at most. The output is kept back until the last run, so that it is written
-# once; the programs run here read no standard input, which a second run could not read again.
+# Under load Wine now and then fails a program that is not to blame: its own Linux process trips
+# an assertion of the dynamic loader as it exits ("Inconsistency detected by ld.so: dl-fini.c
+# ..."), after the program has finished, or it ends with status 1 before the program has written
+# anything. Such a run is made again, a few times at most; every program run here writes
+# something when it fails of itself. The output is kept back until the last run, so that it is
+# written once; the programs run here read no standard input, which a second run could not read
+# again.
 attempts=3
 output="$(mktemp "${TMPDIR:-/tmp}/varnoke-wine-run.XXXXXX")"
 errors="$(mktemp "${TMPDIR:-/tmp}/varnoke-wine-run.XXXXXX")"
@@ -47,11 +49,16 @@ run_program() {
     child=""
 }
 
+wine_failed_the_program() {
+    grep -q '^Inconsistency detected by ld.so: ' "$errors" ||
+        { [ ! -s "$output" ] && [ ! -s "$errors" ]; }
+}
+
 for ((attempt = 1; ; attempt++)); do
     run_program "$@"
     [ "$stopped" -eq 0 ] && [ "$status" -ne 0 ] && [ "$attempt" -lt "$attempts" ] &&
-        grep -q '^Inconsistency detected by ld.so: ' "$errors" || break
-    echo "wine-run.sh: Wine's loader failed as the program exited; running it again" >&2
+        wine_failed_the_program || break
+    echo "wine-run.sh: Wine failed to start or to end the program (status $status); running it again" >&2
 done
 cat "$output"
 cat "$errors" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks how scripts/windows/wine-run.sh deals with Wine's loader failing as a program exits: it
-# runs the program again and writes one run's output, and passes every other failure on as it is.
+# Checks how scripts/windows/wine-run.sh deals with Wine failing a program (its loader failing as
+# the program exits, or the program ended before it wrote a word): it runs the program again and
+# writes one run's output, and passes every other failure on as it is.
 # A stand-in for Wine plays the program, so no Wine is needed.
 #   check_wine_run.sh
 set -uo pipefail
@@ -12,20 +13,21 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export WINEPREFIX="$work/prefix" VARNOKE_WINE="$work/fake-wine"
 
-# The stand-in: each run takes the next line of $work/plan, "STATUS LOADER-FAILS", prints the
-# run's number and its arguments, and dies as Wine's loader does when LOADER-FAILS is "yes"; a
-# STATUS of "forever" runs until it is stopped.
+# The stand-in: each run takes the next line of $work/plan, "STATUS HOW", prints the run's number
+# and its arguments and ends with STATUS; HOW "loader" then dies as Wine's loader does, "silent"
+# ends at once without a word; a STATUS of "forever" runs until it is stopped.
 cat >"$VARNOKE_WINE" <<'FAKE'
 #!/usr/bin/env bash
 work="$(dirname "$0")"
 runs=$(($(cat "$work/runs" 2>/dev/null || echo 0) + 1))
 echo "$runs" >"$work/runs"
-read -r status loader_fails < <(sed -n "${runs}p" "$work/plan")
+read -r status how < <(sed -n "${runs}p" "$work/plan")
+[ "$how" = silent ] && exit "$status"
 echo "run $runs: $*"
 echo "message of run $runs" >&2
 # A program that runs until it is stopped.
 [ "$status" = forever ] && { echo $$ >"$work/pid"; exec sleep 300; }
-if [ "$loader_fails" = yes ]; then
+if [ "$how" = loader ]; then
     echo "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion \`ns != LM_ID_BASE || i == nloaded' failed!" >&2
 fi
 exit "$status"
@@ -47,18 +49,20 @@ check() {
         fail "$name: the last run's messages are not on stderr: $(cat "$work/errors")"
 }
 
-check "passes" '0 no\n' 0 'run 1: program.exe two words' 1
-check "a failure of the program's own" '3 no\n' 3 'run 1: program.exe two words' 1
-check "the loader fails once" '127 yes\n0 no\n' 0 'run 2: program.exe two words' 2
-check "a real failure after the loader failed" '127 yes\n2 no\n' 2 'run 2: program.exe two words' 2
-check "the loader fails every time" '127 yes\n127 yes\n127 yes\n0 no\n' 127 \
+check "passes" '0 plain\n' 0 'run 1: program.exe two words' 1
+check "a failure of the program's own" '3 plain\n' 3 'run 1: program.exe two words' 1
+check "the loader fails once" '127 loader\n0 plain\n' 0 'run 2: program.exe two words' 2
+check "a real failure after the loader failed" '127 loader\n2 plain\n' 2 'run 2: program.exe two words' 2
+check "the loader fails every time" '127 loader\n127 loader\n127 loader\n0 plain\n' 127 \
     'run 3: program.exe two words' 3
 # A run that succeeded is never repeated, whatever its messages say.
-check "passes with the loader's message" '0 yes\n' 0 'run 1: program.exe two words' 1
+check "passes with the loader's message" '0 loader\n' 0 'run 1: program.exe two words' 1
+check "Wine ends the program before it starts" '1 silent\n0 plain\n' 0 'run 2: program.exe two words' 2
+check "a silent end, then a real failure" '1 silent\n4 plain\n' 4 'run 2: program.exe two words' 2
 
 # Stopping the runner stops the program, as when the runner was Wine itself: a test that ends a
 # program it started (or ctest, at a timeout) must not leave it running.
-printf 'forever no\n' >"$work/plan"
+printf 'forever plain\n' >"$work/plan"
 rm -f "$work/runs" "$work/pid"
 bash "$runner" program.exe >/dev/null 2>&1 &
 runner_pid=$!
