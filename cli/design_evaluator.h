@@ -2,6 +2,7 @@
 
 #include "calc/conversions.h"
 #include "calc/dimensioning.h"
+#include "calc/result_names.h"
 
 #include <array>
 #include <optional>
@@ -16,25 +17,7 @@ inline constexpr std::size_t kInputCount = 4;
 inline constexpr std::array<std::string_view, kInputCount> kInputNames = {"a", "b", "freq", "gain"};
 inline constexpr std::string_view kGainDbName = "gain_db";
 
-struct ResultColumn {
-    std::string_view name;
-    std::string_view unit;
-    double HornDesign::*value;
-};
-
-// The results in the order they are computed, which is the order the window writes them.
-inline constexpr std::array<ResultColumn, kHornResultCount> kResultColumns{{
-    {"A", "mm", &HornDesign::A},
-    {"B", "mm", &HornDesign::B},
-    {"RH", "mm", &HornDesign::RH},
-    {"RE", "mm", &HornDesign::RE},
-    {"L", "mm", &HornDesign::L},
-    {"RH/RE", "", &HornDesign::ratioRHRE},
-    {"L_corrected", "mm", &HornDesign::correctedL},
-}};
-
-// The code a stopped design carries in the output, and the one for an input that is no number.
-std::string_view stopCode(StopReason reason);
+// The code for an input that is no number, and for a row that cannot be read.
 inline constexpr std::string_view kNotANumberCode = "not_a_number";
 inline constexpr std::string_view kBadRowCode = "bad_row";
 
