@@ -1,6 +1,6 @@
-#include "calc/calculate_command.h"
+#include "calculate_command.h"
 
-#include "calc/dimensioning.h"
+#include "dimensioning.h"
 
 #include <array>
 #include <optional>

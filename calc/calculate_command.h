@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/conversions.h"
-#include "calc/design_view.h"
-#include "calc/dimensioning.h"
+#include "conversions.h"
+#include "design_view.h"
+#include "dimensioning.h"
 
 namespace varnoke {
 

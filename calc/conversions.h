@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,12 @@ std::optional<double> readNumericText(std::string_view text,
 // The text shown for a finite value: at most 15 significant digits, plain notation where it
 // fits, otherwise a mantissa, "E", the exponent's sign and at least two exponent digits.
 std::string formatNumber(double value, const NumberConventions& conventions = {});
+
+// Room that the buffer form of formatNumber needs.
+inline constexpr std::size_t kFormattedNumberCapacity = 64;
+// Writes formatNumber's text into out, which has room for kFormattedNumberCapacity bytes,
+// and returns the end of what it wrote. Decimal separators of more than 32 bytes would not fit:
+// for them it throws std::length_error (every locale's is one or two characters).
+char* formatNumber(double value, char* out, const NumberConventions& conventions = {});
 
 } // namespace varnoke

@@ -1,5 +1,5 @@
-#include "calc/dimensioning.h"
-#include "calc/dimensioning_constants.h"
+#include "dimensioning.h"
+#include "dimensioning_constants.h"
 
 #include <cmath>
 

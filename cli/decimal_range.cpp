@@ -1,5 +1,6 @@
 #include "cli/decimal_range.h"
 
+#include "calc/unicode_text.h"
 #include "cli/blanks.h"
 
 #include <algorithm>
@@ -7,10 +8,6 @@
 
 namespace varnoke::cli {
 namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
     return !prefix.empty() && text.substr(pos, prefix.size()) == prefix;

@@ -1,6 +1,7 @@
 #include "cli/design_writer.h"
 
 #include "calc/calculate_command.h"
+#include "calc/unicode_text.h"
 
 #include <charconv>
 
@@ -133,40 +134,6 @@ private:
 
 // --- JSON Lines -------------------------------------------------------------------------------
 
-// The length of the UTF-8 sequence starting at text[pos], or 0 when it is not well formed.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<unsigned char>(text[pos + i]);
-    };
-    const auto continuation = [&](std::size_t i) {
-        return pos + i < text.size() && (byte(i) & 0xC0) == 0x80;
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2)) {
-            return 0;
-        }
-        const bool overlong = lead == 0xE0 && byte(1) < 0xA0;
-        const bool surrogate = lead == 0xED && byte(1) >= 0xA0;
-        return overlong || surrogate ? 0 : 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3)) {
-            return 0;
-        }
-        const bool overlong = lead == 0xF0 && byte(1) < 0x90;
-        const bool beyondUnicode = lead == 0xF4 && byte(1) >= 0x90;
-        return overlong || beyondUnicode ? 0 : 4;
-    }
-    return 0;
-}
-
 bool isPlainJsonByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
@@ -188,12 +155,13 @@ void appendJsonString(BufferedSink& out, std::string_view text) {
             break;
         }
         const char c = text[pos];
-        const std::size_t length = utf8SequenceLength(text, pos);
-        if (length == 0) {
+        const std::optional<DecodedCodePoint> codePoint = decodeUtf8(text.substr(pos));
+        if (!codePoint) {
             out.append("\\ufffd");
             ++pos;
             continue;
         }
+        const std::size_t length = codePoint->length;
         if (c == '"' || c == '\\') {
             out.append('\\');
             out.append(c);

@@ -1,5 +1,6 @@
 #include "cli/system_locale.h"
 
+#include "calc/unicode_text.h"
 #include "cli/program.h"
 
 #include <climits>
@@ -18,15 +19,6 @@
 
 namespace varnoke::cli {
 namespace {
-
-bool isAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 #ifdef _WIN32
 
