@@ -1,11 +1,13 @@
 #include "ui/accessible_controls.h"
 
+#include "ui/accessible_edit.h"
 #include "ui/frame_box.h"
 #include "ui/link_label.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
 
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +66,9 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
         return new QAccessibleWidget(static_cast<MainWindow*>(object), QAccessible::Window);
     if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
         return new AccessibleLink(static_cast<LinkLabel*>(object));
+    // Qt's own interface for line edits can hang the program on some text queries.
+    if (className == QLatin1String(QLineEdit::staticMetaObject.className()))
+        return makeAccessibleEdit(static_cast<QLineEdit*>(object));
     if (className == QLatin1String(PictureBox::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<PictureBox*>(object), QAccessible::Graphic);
     return nullptr;
