@@ -1,4 +1,6 @@
 #include "ui/app_icon.h"
+#include "ui/command_line.h"
+#include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/quit_when_shown.h"
 #include "ui/start_up.h"
@@ -6,8 +8,22 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <optional>
+
 int main(int argc, char* argv[]) {
+    // Before the application: it opens the display, which these need none of.
+    varnoke::answerHelpOrVersion(argc, argv, QStringLiteral(VARNOKE_DISPLAY_VERSION));
+    if (!varnoke::hasDisplayToOpen(QStringList(argv, argv + argc))) {
+        varnoke::sayNoDisplay();
+        return 1;
+    }
+
+    varnoke::DisplayConnectionWatch watch;
     QApplication app(argc, argv);
+    watch.connected();
+    if (const std::optional<int> refused = varnoke::refuseOtherArguments(app.arguments()))
+        return *refused;
+
     QApplication::setApplicationName(QStringLiteral("Varnoke"));
     QApplication::setApplicationVersion(QStringLiteral(VARNOKE_DISPLAY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VARNOKE_APP_ID));

@@ -25,6 +25,73 @@ QString startUntilShown(QProcessEnvironment environment) {
     return QString::fromLocal8Bit(program.readAllStandardError());
 }
 
+struct Run {
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QString out;
+    QString errors;
+};
+
+// Runs the program with these arguments until it ends (or 30 s have passed), with the window
+// told to quit once it is shown.
+Run run(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcessEnvironment quitting = environment;
+    quitting.insert("VARNOKE_QUIT_WHEN_SHOWN", "1");
+    QProcess program;
+    program.setProcessEnvironment(quitting);
+    program.start(QStringLiteral(VARNOKE_PROGRAM), arguments,
+                  QIODevice::ReadWrite | QIODevice::Text);
+    Run result;
+    result.finished = program.waitForStarted() && program.waitForFinished(30000);
+    if (!result.finished) {
+        program.kill();
+        program.waitForFinished();
+    }
+    result.exitStatus = program.exitStatus();
+    result.exitCode = program.exitCode();
+    result.out = QString::fromUtf8(program.readAllStandardOutput());
+    result.errors = QString::fromUtf8(program.readAllStandardError());
+    return result;
+}
+
+QString describe(const Run& run) {
+    return QStringLiteral("finished: %1, crashed: %2, exit code %3\nstdout: %4\nstderr: %5")
+        .arg(run.finished)
+        .arg(run.exitStatus == QProcess::CrashExit)
+        .arg(run.exitCode)
+        .arg(run.out, run.errors);
+}
+
+// The lines the program wrote on standard error, without Qt's notes about its own set-up.
+QStringList linesOf(const QString& errors) {
+    QStringList lines;
+    for (const QString& line : errors.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("QStandardPaths:")))
+            lines << line;
+    }
+    return lines;
+}
+
+// No display of any kind and no platform chosen: an SSH session or a container. (Wine needs
+// its display and keeps the locale in settings every program shares: both stay on Windows.)
+QProcessEnvironment headless() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE"})
+        environment.remove(name);
+    environment.insert("LC_ALL", "C.UTF-8");
+#endif
+    return environment;
+}
+
+QProcessEnvironment offscreen() {
+    QProcessEnvironment environment = headless();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
 } // namespace
 
 // Starts the built program itself, on the offscreen platform.
@@ -35,6 +102,14 @@ private slots:
     void quitsOnceShownOnlyWhenAsked_data();
     void quitsOnceShownOnlyWhenAsked();
     void saysWhatToInstallWhenNoFontHasChinese();
+    void answersHelpAndVersionWithoutADisplay_data();
+    void answersHelpAndVersionWithoutADisplay();
+    void refusesWhatItDoesNotKnow_data();
+    void refusesWhatItDoesNotKnow();
+    void takesQtsOwnOptions_data();
+    void takesQtsOwnOptions();
+    void saysInOneLineThatThereIsNoDisplay_data();
+    void saysInOneLineThatThereIsNoDisplay();
 };
 
 void ProgramStartTest::quitsOnceShownOnlyWhenAsked_data() {
@@ -107,6 +182,119 @@ void ProgramStartTest::saysWhatToInstallWhenNoFontHasChinese() {
     QVERIFY2(errors.contains(QStringLiteral("window shown")), qPrintable(errors));
     QCOMPARE(errors.count(kNoChineseFont), 1);
     QCOMPARE(errors.count(QStringLiteral("varnoke: ")), 2); // the warning and "window shown"
+}
+
+void ProgramStartTest::answersHelpAndVersionWithoutADisplay_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("expected"); // a line standard output holds
+    const QString version = QStringLiteral("varnoke " VARNOKE_VERSION);
+    QTest::newRow("--help") << "--help"
+                            << "-v, --version";
+    QTest::newRow("-h") << "-h"
+                        << "varnoke-calc";
+    QTest::newRow("--version") << "--version" << version;
+    QTest::newRow("-v") << "-v" << version;
+}
+
+void ProgramStartTest::answersHelpAndVersionWithoutADisplay() {
+    QFETCH(QString, argument);
+    QFETCH(QString, expected);
+    const Run answered = run({argument}, headless());
+    QVERIFY2(answered.finished && answered.exitStatus == QProcess::NormalExit &&
+                 answered.exitCode == 0,
+             qPrintable(describe(answered)));
+    QVERIFY2(answered.out.split(u'\n').filter(expected).size() == 1,
+             qPrintable(describe(answered)));
+    QVERIFY2(linesOf(answered.errors).isEmpty(), qPrintable(describe(answered)));
+    if (argument.contains(u'v'))
+        QCOMPARE(answered.out, expected + u'\n');
+}
+
+void ProgramStartTest::refusesWhatItDoesNotKnow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named"); // what the one line names
+    QTest::newRow("a long option") << QStringList{"--frequency"} << "'--frequency'";
+    QTest::newRow("a long option with a value") << QStringList{"--a=22.86"} << "'--a=22.86'";
+    QTest::newRow("a short option") << QStringList{"-x"} << "'-x'";
+    QTest::newRow("after a Qt option") << QStringList{"-style", "fusion", "--bogus"} << "'--bogus'";
+    QTest::newRow("an argument") << QStringList{"22.86"} << "'22.86'";
+}
+
+void ProgramStartTest::refusesWhatItDoesNotKnow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const Run refused = run(arguments, offscreen());
+    QVERIFY2(refused.finished && refused.exitStatus == QProcess::NormalExit &&
+                 refused.exitCode == 1,
+             qPrintable(describe(refused)));
+    const QStringList lines = linesOf(refused.errors);
+    QVERIFY2(lines.size() == 1 && lines.front().startsWith(QStringLiteral("varnoke")) &&
+                 lines.front().contains(named),
+             qPrintable(describe(refused)));
+    QVERIFY2(!refused.errors.contains(QStringLiteral("window shown")),
+             qPrintable(describe(refused)));
+}
+
+void ProgramStartTest::takesQtsOwnOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("platformInEnvironment");
+    QTest::newRow("-platform, no display") << QStringList{"-platform", "offscreen"} << false;
+    QTest::newRow("--platform, no display") << QStringList{"--platform", "offscreen"} << false;
+    QTest::newRow("-style") << QStringList{"-style", "fusion"} << true;
+    QTest::newRow("-reverse and -qwindowtitle")
+        << QStringList{"-reverse", "-qwindowtitle", "Horn"} << true;
+}
+
+void ProgramStartTest::takesQtsOwnOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, platformInEnvironment);
+    const Run started = run(arguments, platformInEnvironment ? offscreen() : headless());
+    QVERIFY2(started.finished && started.exitStatus == QProcess::NormalExit &&
+                 started.exitCode == 0 && started.errors.contains(QStringLiteral("window shown")),
+             qPrintable(describe(started)));
+}
+
+void ProgramStartTest::saysInOneLineThatThereIsNoDisplay_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("display"); // empty: none named
+    QTest::addColumn<QString>("expected");
+    const QString english = QStringLiteral("varnoke-calc computes the same from the command line");
+    const QString chinese = QStringLiteral("varnoke-calc 可在命令行中完成同样的计算");
+    QTest::newRow("none, in English") << "C.UTF-8"
+                                      << "" << english;
+    QTest::newRow("none, in Chinese") << "zh_CN.UTF-8"
+                                      << "" << chinese;
+    QTest::newRow("none, in French: English") << "fr_FR.UTF-8"
+                                              << "" << english;
+    // No X server listens there: the display refuses the connection.
+    QTest::newRow("refused, in English") << "en_GB.UTF-8"
+                                         << ":987" << english;
+    QTest::newRow("refused, in Chinese") << "zh_CN.UTF-8"
+                                         << ":987" << chinese;
+}
+
+void ProgramStartTest::saysInOneLineThatThereIsNoDisplay() {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    QSKIP("Windows and macOS always have a display for a desktop program");
+#endif
+    QFETCH(QString, locale);
+    QFETCH(QString, display);
+    QFETCH(QString, expected);
+    QProcessEnvironment environment = headless();
+    environment.insert("LC_ALL", locale);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
+    const Run refused = run({}, environment);
+    // Status 1 and no abort: an abort is a crash, and a core dump where those are kept.
+    QVERIFY2(refused.finished && refused.exitStatus == QProcess::NormalExit &&
+                 refused.exitCode == 1,
+             qPrintable(describe(refused)));
+    const QStringList lines = linesOf(refused.errors);
+    QVERIFY2(lines.size() == 1 && lines.front().contains(expected), qPrintable(describe(refused)));
+    if (!display.isEmpty())
+        QVERIFY2(lines.front().contains(display), qPrintable(describe(refused)));
+    QVERIFY2(!refused.errors.contains(QStringLiteral("Reinstalling")),
+             qPrintable(describe(refused)));
 }
 
 QTEST_GUILESS_MAIN(ProgramStartTest)

@@ -77,11 +77,11 @@ if command -v readelf >/dev/null 2>&1; then
         fail "/usr/bin/varnoke-calc links Qt"
 fi
 # Debian keeps manual pages compressed, reproducibly (no name or time in the gzip header).
-man_page="$work/root/usr/share/man/man1/varnoke-calc.1.gz"
-if [ -f "$man_page" ]; then
-    gzip -t "$man_page" || fail "the manual page is not a gzip file"
+for man_page in "$work"/root/usr/share/man/man1/varnoke{,-calc}.1.gz; do
+    [ -f "$man_page" ] || continue
+    gzip -t "$man_page" || fail "$(basename "$man_page") is not a gzip file"
     [ "$(od -A n -j 4 -N 4 -t x1 "$man_page" | tr -d ' ')" = 00000000 ] ||
-        fail "the manual page's gzip header carries a time stamp"
-fi
+        fail "the gzip header of $(basename "$man_page") carries a time stamp"
+done
 
 finish

@@ -92,9 +92,14 @@ corrected="$(env -i PATH=/usr/bin:/bin "$calc" --a 22.86 --b 10.16 --freq 10 --g
     --format csv | sed -n '2p' | cut -d, -f11)"
 expect_equal "L_corrected of the worked example" "$corrected" 162.731321095759
 if command -v man >/dev/null 2>&1; then
-    env -i PATH=/usr/bin:/bin MANPAGER=cat man -l "$root/usr/share/man/man1/varnoke-calc.1.gz" \
-        2>/dev/null | grep -q 'varnoke-calc' || fail "the installed manual page does not show"
+    for page in varnoke varnoke-calc; do
+        env -i PATH=/usr/bin:/bin MANPAGER=cat man -l "$root/usr/share/man/man1/$page.1.gz" \
+            2>/dev/null | grep -q "$page" || fail "the installed manual page of $page does not show"
+    done
 fi
+# --version answers without a display, from the installed program too.
+expect_equal "the installed varnoke --version" "$(env -i PATH=/usr/bin:/bin "$program" --version)" \
+    "varnoke $(dpkg-deb --field "$deb" Version)"
 
 echo "== Purging the package from the throwaway root"
 throwaway_dpkg --purge varnoke || fail "dpkg --purge failed"

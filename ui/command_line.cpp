@@ -1,0 +1,105 @@
+#include "ui/command_line.h"
+
+#include "ui/messages.h"
+#include "ui/start_up.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace varnoke {
+
+namespace {
+
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
+
+// Our options. The descriptions are Qt's own for these options, so Qt's translations have them.
+void addOptions(QCommandLineParser& parser) {
+    // "-platform" is one option, as Qt reads it, and not eight letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), kHelp},
+                           QCoreApplication::translate("QCommandLineParser",
+                                                       "Displays help on commandline options.")));
+    parser.addOption(QCommandLineOption(
+        {QStringLiteral("v"), kVersion},
+        QCoreApplication::translate("QCommandLineParser", "Displays version information.")));
+}
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The option as the user typed it, from its name as the parser reports it.
+QString typed(const QString& name, const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        for (const QString& dashes : {QStringLiteral("--"), QStringLiteral("-")}) {
+            const QString option = dashes + name;
+            if (argument == option || argument.startsWith(option + u'='))
+                return argument;
+        }
+    }
+    return QStringLiteral("--") + name;
+}
+
+void sayOnStandardError(const QString& line) {
+    std::fputs(qPrintable(line + u'\n'), stderr);
+}
+
+} // namespace
+
+void answerHelpOrVersion(int argc, char* argv[], const QString& version) {
+    bool asked = false;
+    {
+        // Qt's options are still among the arguments and unknown here: only ours matter yet.
+        QCommandLineParser parser;
+        addOptions(parser);
+        parser.parse(argumentsOf(argc, argv));
+        asked = parser.isSet(kHelp) || parser.isSet(kVersion);
+    }
+    if (!asked)
+        return;
+
+    // An application without a display, for Qt's translations of the help and its message box
+    // on Windows.
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
+    QCoreApplication::setApplicationVersion(version);
+    installQtTranslation(QLocale::system());
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.setApplicationDescription(message(MessageId::Summary) + u'\n' +
+                                     message(MessageId::QtOptions));
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(kHelp))
+        parser.showHelp(0);
+    parser.showVersion();
+}
+
+std::optional<int> refuseOtherArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        sayOnStandardError(
+            unknown.isEmpty()
+                ? QStringLiteral("varnoke: ") + parser.errorText()
+                : message(MessageId::UnknownOption).arg(typed(unknown.front(), arguments)));
+        return 1;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        sayOnStandardError(
+            message(MessageId::UnexpectedArgument).arg(parser.positionalArguments().front()));
+        return 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace varnoke
