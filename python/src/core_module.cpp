@@ -1,0 +1,361 @@
+// The varnoke._core extension: converts Python arguments, calls the core the window calls, and
+// converts its results back. Every formula, message and number rule stays in calc/.
+#include "calc/calculate_command.h"
+#include "calc/conversions.h"
+#include "calc/dimensioning.h"
+#include "calc/result_names.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace varnoke::python {
+namespace {
+
+// The keyword names of the four inputs, in the window's order.
+constexpr std::array<const char*, 4> kInputNames = {"a", "b", "freq", "gain"};
+
+// Characters in the longest text formatNumber writes with the default conventions,
+// "-1.23456789012345E-308": the width of design_many's text arrays.
+constexpr std::size_t kTextWidth = 22;
+
+// "RH/RE" is no Python name; the attribute is called ratio. Every other result keeps its name.
+std::string attributeName(const ResultColumn& column) {
+    const bool isIdentifier = column.name.find('/') == std::string_view::npos;
+    return isIdentifier ? std::string(column.name) : std::string("ratio");
+}
+
+std::string inputName(std::size_t input) {
+    return kInputNames[input];
+}
+
+[[noreturn]] void throwNotFinite(std::size_t input, const std::string& shown) {
+    throw py::value_error(inputName(input) + ": " + shown + " is not a finite number");
+}
+
+[[noreturn]] void throwWrongType(const py::handle& value, std::size_t input) {
+    throw py::type_error(inputName(input) + ": expected a number or a text, not " +
+                         std::string(py::str(py::type::of(value).attr("__name__"))));
+}
+
+// A text is read exactly as varnoke-calc reads it: the core's numeric test with the default
+// conventions, full-width and the other typed forms included.
+double readText(const py::handle& value, std::size_t input) {
+    std::string text;
+    try {
+        text = value.cast<std::string>();
+    } catch (const py::cast_error&) {
+        // Lone surrogates cannot be written as UTF-8, so they are no number either.
+    }
+    const std::optional<double> number = readNumericText(text);
+    if (!number) {
+        // The window's own warning for the field follows, in its words.
+        const auto field = static_cast<FieldId>(static_cast<int>(FieldId::Text1) + input);
+        throw py::value_error(inputName(input) + ": " + std::string(py::repr(value)) +
+                              " is not a number (" + std::string(invalidInputPrompt(field)) + ")");
+    }
+    return *number;
+}
+
+// Any other argument must convert to a finite float, as only finite numbers can be typed.
+double readInput(const py::handle& value, std::size_t input) {
+    if (py::isinstance<py::str>(value)) {
+        return readText(value, input);
+    }
+    // float() would also read bytes, by Python's rules rather than the core's.
+    if (!PyNumber_Check(value.ptr())) {
+        throwWrongType(value, input);
+    }
+    double number = 0.0;
+    try {
+        number = py::float_(py::reinterpret_borrow<py::object>(value));
+    } catch (py::error_already_set& error) {
+        if (error.matches(PyExc_OverflowError)) {
+            throw py::value_error(inputName(input) + ": the number is beyond the double range");
+        }
+        throwWrongType(value, input);
+    }
+    if (!std::isfinite(number)) {
+        throwNotFinite(input, std::string(py::repr(value)));
+    }
+    return number;
+}
+
+// One design as Python sees it: the core's record, and the texts and messages derived from it.
+struct Design {
+    HornDesign horn;
+
+    bool stopped() const { return horn.resultsDone < kHornResultCount; }
+
+    py::object value(std::size_t result) const {
+        if (static_cast<int>(result) >= horn.resultsDone) {
+            return py::none();
+        }
+        return py::float_(horn.*kResultColumns[result].value);
+    }
+
+    py::dict texts() const {
+        py::dict texts;
+        for (int i = 0; i < horn.resultsDone; ++i) {
+            const ResultColumn& column = kResultColumns[static_cast<std::size_t>(i)];
+            texts[py::str(std::string(column.name))] = formatNumber(horn.*column.value);
+        }
+        return texts;
+    }
+
+    py::object stop() const {
+        return stopped() ? py::object(py::str(std::string(stopCode(horn.stopReason))))
+                         : py::object(py::none());
+    }
+
+    py::object message() const {
+        return stopped() ? py::object(py::str(std::string(stopReasonPrompt(horn.stopReason))))
+                         : py::object(py::none());
+    }
+
+    std::string repr() const {
+        std::string text = "Design(";
+        for (int i = 0; i < horn.resultsDone; ++i) {
+            const ResultColumn& column = kResultColumns[static_cast<std::size_t>(i)];
+            text += attributeName(column) + "=" + formatNumber(horn.*column.value) + ", ";
+        }
+        text += "results_done=" + std::to_string(horn.resultsDone);
+        if (stopped()) {
+            text += ", stop='" + std::string(stopCode(horn.stopReason)) + "'";
+        }
+        return text + ")";
+    }
+};
+
+Design design(const py::handle& a, const py::handle& b, const py::handle& freq,
+              const py::handle& gain) {
+    const HornInputs inputs{readInput(a, 0), readInput(b, 1), readInput(freq, 2),
+                            readInput(gain, 3)};
+    return Design{designHorn(inputs)};
+}
+
+std::string formatOne(double value) {
+    if (!std::isfinite(value)) {
+        throw py::value_error("value: " + std::string(py::repr(py::float_(value))) +
+                              " is not a finite number");
+    }
+    return formatNumber(value);
+}
+
+// Walks the elements of broadcast arrays of one shape in C order, whatever their strides (a
+// broadcast dimension has stride 0), keeping one byte offset per input.
+class StridedWalk {
+public:
+    StridedWalk(const std::array<py::array_t<double>, 4>& inputs, std::vector<py::ssize_t> shape)
+        : m_shape(std::move(shape))
+        , m_index(m_shape.size(), 0) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            m_data[i] = reinterpret_cast<const char*>(inputs[i].data());
+            m_strides[i].assign(inputs[i].strides(), inputs[i].strides() + inputs[i].ndim());
+        }
+    }
+
+    HornInputs current() const {
+        std::array<double, 4> values{};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = *reinterpret_cast<const double*>(m_data[i] + m_offset[i]);
+        }
+        return {values[0], values[1], values[2], values[3]};
+    }
+
+    // Steps to the next element; the last dimension varies fastest.
+    void advance() {
+        for (std::size_t axis = m_shape.size(); axis-- > 0;) {
+            if (++m_index[axis] < m_shape[axis]) {
+                for (std::size_t i = 0; i < m_data.size(); ++i) {
+                    m_offset[i] += m_strides[i][axis];
+                }
+                return;
+            }
+            m_index[axis] = 0;
+            for (std::size_t i = 0; i < m_data.size(); ++i) {
+                m_offset[i] -= m_strides[i][axis] * (m_shape[axis] - 1);
+            }
+        }
+    }
+
+private:
+    std::vector<py::ssize_t> m_shape;
+    std::vector<py::ssize_t> m_index;
+    std::array<const char*, 4> m_data{};
+    std::array<std::vector<py::ssize_t>, 4> m_strides;
+    std::array<py::ssize_t, 4> m_offset{};
+};
+
+// The first input of a design that is not finite, if any.
+std::optional<std::size_t> firstNonFinite(const HornInputs& in) {
+    const std::array<double, 4> values{in.a, in.b, in.freq, in.gain};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Writes a result's text into one fixed-width element of a NumPy unicode array, padded with
+// the zeros NumPy reads as its end.
+void writeText(double value, char32_t* element) {
+    char text[kFormattedNumberCapacity];
+    const char* end = formatNumber(value, text);
+    const auto length = std::min(static_cast<std::size_t>(end - text), kTextWidth);
+    std::copy(text, text + length, element);
+    std::fill(element + length, element + kTextWidth, U'\0');
+}
+
+struct Outputs {
+    std::array<double*, kHornResultCount> values{};
+    std::int8_t* resultsDone = nullptr;
+    // Null without texts.
+    std::array<char32_t*, kHornResultCount> texts{};
+};
+
+void storeDesign(const HornDesign& horn, const Outputs& out, py::ssize_t k) {
+    for (std::size_t r = 0; r < kHornResultCount; ++r) {
+        const bool done = static_cast<int>(r) < horn.resultsDone;
+        out.values[r][k] = done ? horn.*kResultColumns[r].value : HornDesign::kUnset;
+        if (out.texts[r] != nullptr) {
+            char32_t* element = out.texts[r] + k * static_cast<py::ssize_t>(kTextWidth);
+            if (done) {
+                writeText(horn.*kResultColumns[r].value, element);
+            } else {
+                std::fill(element, element + kTextWidth, U'\0');
+            }
+        }
+    }
+    out.resultsDone[k] = static_cast<std::int8_t>(horn.resultsDone);
+}
+
+std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
+    std::vector<py::ssize_t> index(shape.size());
+    for (std::size_t axis = shape.size(); axis-- > 0;) {
+        index[axis] = flat % shape[axis];
+        flat /= shape[axis];
+    }
+    std::string text = "(";
+    for (std::size_t axis = 0; axis < index.size(); ++axis) {
+        text += (axis ? ", " : "") + std::to_string(index[axis]);
+    }
+    return text + (index.size() == 1 ? ",)" : ")");
+}
+
+// design_many after broadcasting: four float64 arrays of one shape in, one array a result out,
+// each allocated once before the loop, which runs without the GIL.
+py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
+                      py::array_t<double> gain, bool withTexts) {
+    const std::array<py::array_t<double>, 4> inputs{a, b, freq, gain};
+    const std::vector<py::ssize_t> shape(a.shape(), a.shape() + a.ndim());
+    for (const auto& input : inputs) {
+        if (std::vector<py::ssize_t>(input.shape(), input.shape() + input.ndim()) != shape) {
+            throw py::value_error("the four arrays must have one shape");
+        }
+    }
+
+    py::dict result;
+    py::dict texts;
+    Outputs out;
+    for (std::size_t r = 0; r < kHornResultCount; ++r) {
+        const std::string name(kResultColumns[r].name);
+        py::array_t<double> values(shape);
+        out.values[r] = values.mutable_data();
+        result[py::str(name)] = values;
+        if (withTexts) {
+            py::array column(py::dtype("U" + std::to_string(kTextWidth)), shape);
+            out.texts[r] = static_cast<char32_t*>(column.mutable_data());
+            texts[py::str(name)] = column;
+        }
+    }
+    py::array_t<std::int8_t> resultsDone(shape);
+    out.resultsDone = resultsDone.mutable_data();
+    result["results_done"] = resultsDone;
+
+    const py::ssize_t count = a.size();
+    std::optional<std::size_t> badInput;
+    py::ssize_t k = 0;
+    {
+        py::gil_scoped_release release;
+        StridedWalk walk(inputs, shape);
+        for (; k < count; ++k, walk.advance()) {
+            const HornInputs in = walk.current();
+            if ((badInput = firstNonFinite(in))) {
+                break;
+            }
+            storeDesign(designHorn(in), out, k);
+        }
+    }
+    if (badInput) {
+        throw py::value_error(inputName(*badInput) + ": the value at " + indexText(k, shape) +
+                              " is not a finite number");
+    }
+    if (withTexts) {
+        result["texts"] = texts;
+    }
+    return result;
+}
+
+} // namespace
+} // namespace varnoke::python
+
+PYBIND11_MODULE(_core, module) {
+    using namespace varnoke;
+    using namespace varnoke::python;
+
+    module.doc() = "The Varnoke calculation core: the window's designs and digits.";
+    module.attr("__version__") = VARNOKE_VERSION;
+    module.attr("TEXT_WIDTH") = kTextWidth;
+
+    py::class_<Design> designClass(module, "Design",
+                                   "One horn design: the results computed, their texts as the "
+                                   "window writes them, and why the calculation stopped.");
+    for (std::size_t r = 0; r < kHornResultCount; ++r) {
+        const ResultColumn& column = kResultColumns[r];
+        const std::string doc = "The result " + std::string(column.name) +
+                                (column.unit.empty() ? "" : " in " + std::string(column.unit)) +
+                                ", or None when the calculation stopped before it.";
+        designClass.def_property_readonly(
+            attributeName(column).c_str(), [r](const Design& d) { return d.value(r); },
+            doc.c_str());
+    }
+    designClass
+        .def_property_readonly(
+            "results_done", [](const Design& d) { return d.horn.resultsDone; },
+            "How many results were computed, 0 to 7, in the order A, B, RH, RE, L, RH/RE, "
+            "L_corrected.")
+        .def_property_readonly("texts", &Design::texts,
+                               "The texts the window writes for the computed results, by "
+                               "result name (\"A\", ..., \"RH/RE\", \"L_corrected\").")
+        .def_property_readonly("stop", &Design::stop,
+                               "None, or the code varnoke-calc gives the reason the "
+                               "calculation stopped (\"zero_frequency\", ...).")
+        .def_property_readonly("message", &Design::message,
+                               "None, or the window's message for the reason it stopped.")
+        .def("__repr__", &Design::repr);
+
+    module.def("design", &design, py::arg("a"), py::arg("b"), py::arg("freq"), py::arg("gain"),
+               "Sizes one horn from the waveguide sides a and b (mm), the frequency freq (GHz) "
+               "and the gain (a power ratio). Each input is a number or a text, read as "
+               "varnoke-calc reads it. Raises ValueError naming the input that is not a "
+               "(finite) number, TypeError for an argument of another type.");
+    module.def("format_number", &formatOne, py::arg("value"),
+               "The window's text for a finite value: at most fifteen significant digits, "
+               "plain where it fits, otherwise with an exponent (\"1.5E-20\").");
+    module.def("_design_arrays", &designArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
+               py::arg("gain"), py::arg("texts"),
+               "design_many's loop over four broadcast float64 arrays of one shape.");
+}

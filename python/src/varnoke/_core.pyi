@@ -1,0 +1,46 @@
+from typing import Dict, Optional, Union
+
+import numpy as np
+
+__version__: str
+TEXT_WIDTH: int
+
+Input = Union[float, int, str]
+
+class Design:
+    """One horn design: the results computed, their texts as the window writes them, and why
+    the calculation stopped."""
+
+    @property
+    def A(self) -> Optional[float]: ...
+    @property
+    def B(self) -> Optional[float]: ...
+    @property
+    def RH(self) -> Optional[float]: ...
+    @property
+    def RE(self) -> Optional[float]: ...
+    @property
+    def L(self) -> Optional[float]: ...
+    @property
+    def ratio(self) -> Optional[float]: ...
+    @property
+    def L_corrected(self) -> Optional[float]: ...
+    @property
+    def results_done(self) -> int: ...
+    @property
+    def texts(self) -> Dict[str, str]: ...
+    @property
+    def stop(self) -> Optional[str]: ...
+    @property
+    def message(self) -> Optional[str]: ...
+
+def design(a: Input, b: Input, freq: Input, gain: Input) -> Design:
+    """Sizes one horn from the waveguide sides a and b (mm), the frequency freq (GHz) and the
+    gain (a power ratio). Each input is a number or a text, read as varnoke-calc reads it."""
+
+def format_number(value: float) -> str:
+    """The window's text for a finite value."""
+
+def _design_arrays(
+    a: np.ndarray, b: np.ndarray, freq: np.ndarray, gain: np.ndarray, texts: bool
+) -> Dict[str, np.ndarray]: ...

@@ -1,0 +1,82 @@
+"""The package as users get it: an sdist and a wheel built offline from a copy of the sources,
+and pip installing the source folder, each into a throwaway virtual environment."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import venv
+from pathlib import Path
+
+import pytest
+
+import varnoke
+
+# Runs in the fresh environment: the worked example, the version, and where it came from.
+CHECK = """
+import json, pathlib, varnoke
+d = varnoke.design(22.86, 10.16, 10, 100)
+package = pathlib.Path(varnoke.__file__).parent
+print(json.dumps({"texts": d.texts, "version": varnoke.__version__, "file": varnoke.__file__,
+                  "typed": sorted(p.name for p in package.iterdir() if p.suffix in (".pyi", ".typed"))}))
+"""
+
+
+def run(command, **options):
+    """Runs a command with nothing of the build tree on Python's path and no network use."""
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON")}
+    environment.update(PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1", PIP_NO_CACHE_DIR="1")
+    done = subprocess.run(command, capture_output=True, text=True, env=environment, **options)
+    assert done.returncode == 0, f"{command}\n{done.stdout}\n{done.stderr}"
+    return done.stdout
+
+
+@pytest.fixture
+def sources(tmp_path, source_dir):
+    """What a clone holds for the package: python/ with its link to calc/, calc/, and the
+    project's CMakeLists.txt that carries the version; nothing a build left behind."""
+    tree = tmp_path / "tree"
+    leftovers = shutil.ignore_patterns("build", "*.egg-info", "__pycache__", "dist")
+    shutil.copytree(Path(source_dir) / "python", tree / "python", symlinks=True, ignore=leftovers)
+    shutil.copytree(Path(source_dir) / "calc", tree / "calc")
+    shutil.copy(Path(source_dir) / "CMakeLists.txt", tree)
+    assert (tree / "python" / "calc").is_symlink()
+    return tree
+
+
+def fresh_environment(folder):
+    venv.EnvBuilder(system_site_packages=True, with_pip=True).create(folder)
+    return str(Path(folder) / "bin" / "python")
+
+
+def check_installed(python, folder):
+    import json
+
+    result = json.loads(run([python, "-c", CHECK], cwd=folder))
+    assert result["texts"] == varnoke.design(22.86, 10.16, 10, 100).texts
+    assert result["version"] == varnoke.__version__
+    assert Path(result["file"]).is_relative_to(folder), "imported from the environment"
+    assert result["typed"] == ["_core.pyi", "py.typed"]
+
+
+def test_sdist_and_wheel_build_offline_and_install(sources, tmp_path):
+    dist = tmp_path / "dist"
+    run([sys.executable, "-m", "build", "--no-isolation", "--outdir", str(dist),
+         str(sources / "python")])
+    [sdist] = dist.glob("*.tar.gz")
+    [wheel] = dist.glob("*.whl")
+    with tarfile.open(sdist) as archive:
+        names = {Path(*Path(name).parts[1:]).as_posix() for name in archive.getnames()}
+    core = {f"calc/{p.name}" for p in (sources / "calc").iterdir() if p.suffix in (".h", ".cpp")}
+    assert core <= names, "the sdist carries the whole core"
+    assert "PROJECT_VERSION" in names
+    python = fresh_environment(tmp_path / "venv")
+    run([python, "-m", "pip", "install", "--no-deps", str(wheel)])
+    check_installed(python, tmp_path / "venv")
+
+
+def test_pip_installs_the_source_folder_offline(sources, tmp_path):
+    python = fresh_environment(tmp_path / "venv")
+    run([python, "-m", "pip", "install", "--no-build-isolation", str(sources / "python")])
+    check_installed(python, tmp_path / "venv")
