@@ -4,7 +4,6 @@
 // (main_window.cpp) is built from it, so are the plain rendition the start-up benchmark compares
 // the window with and the web page's markup. No Qt here, so that a generator can read it too.
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -168,9 +167,17 @@ constexpr bool onPixelGrid(const TwipsRect& r) {
            r.width % kTwipsPerPixel == 0 && r.height % kTwipsPerPixel == 0;
 }
 
+// A plain loop: the web page's standard library (Emscripten's libc++ 13) has no std::ranges.
+constexpr bool allOnPixelGrid() {
+    for (const ControlRow& row : kControls) {
+        if (!onPixelGrid(row.rect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static_assert(onPixelGrid(kClientArea));
-static_assert(std::ranges::all_of(kControls,
-                                  [](const ControlRow& c) { return onPixelGrid(c.rect); }),
-              "every control must land on whole logical pixels");
+static_assert(allOnPixelGrid(), "every control must land on whole logical pixels");
 
 } // namespace varnoke::layout
