@@ -77,5 +77,8 @@
     document.documentElement.setAttribute("data-ready", "");
   }
 
-  createVarnokeCore().then(start);
+  // The wasm is inlined as base64, given to the module so that it fetches nothing.
+  const wasmText = atob(document.getElementById("CoreWasm").textContent.trim());
+  const wasmBinary = Uint8Array.from(wasmText, (c) => c.charCodeAt(0));
+  createVarnokeCore({ wasmBinary }).then(start);
 })();

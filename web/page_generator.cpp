@@ -2,7 +2,9 @@
 // and the styles, the scripts and the pictures inlined, so that the page is one file that needs
 // nothing beyond itself.
 //
-//   page_generator TEMPLATE STYLE SCRIPT CORE ASSETS_DIR OUTPUT
+//   page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM ASSETS_DIR OUTPUT [RECTS_JSON]
+//
+// RECTS_JSON, for the tests, lists where the window's layout puts each control, in pixels.
 
 #include "ui/control_rows.h"
 #include "ui/settings.h"
@@ -231,28 +233,52 @@ std::string inlineScript(std::string script) {
     return script;
 }
 
+std::string rectsJson() {
+    std::string json = "[\n";
+    for (const ControlRow& row : kControls) {
+        json += std::string(json.size() > 2 ? ",\n" : "") + "{\"name\":\"" + std::string(row.name) +
+                "\",\"parent\":\"" + std::string(row.parent) +
+                "\",\"left\":" + std::to_string(row.rect.left / kTwipsPerPixel) +
+                ",\"top\":" + std::to_string(row.rect.top / kTwipsPerPixel) +
+                ",\"width\":" + std::to_string(row.rect.width / kTwipsPerPixel) +
+                ",\"height\":" + std::to_string(row.rect.height / kTwipsPerPixel) + "}";
+    }
+    return json + "\n]\n";
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
 } // namespace
 } // namespace varnoke::page
 
 int main(int argc, char** argv) {
     using namespace varnoke::page;
-    if (argc != 7) {
-        std::cerr << "usage: page_generator TEMPLATE STYLE SCRIPT CORE ASSETS_DIR OUTPUT\n";
+    if (argc != 8 && argc != 9) {
+        std::cerr << "usage: page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM ASSETS_DIR OUTPUT "
+                     "[RECTS_JSON]\n";
         return 2;
     }
     try {
-        const Assets assets{argv[5]};
+        const Assets assets{argv[6]};
         std::string page = readFile(argv[1]);
         replace(page, "@TITLE@",
                 escapeHtml(std::string("Varnoke---") + varnoke::settings::captionCredit));
         replace(page, "@STYLE@", readFile(argv[2]) + windowLayoutStyle());
         replace(page, "@CONTROLS@", controlsMarkup(assets));
         replace(page, "@CORE@", inlineScript(readFile(argv[4])));
+        // The page hands the wasm to the core itself: fetching it, even from a data: address, is
+        // a request that the page's policy refuses.
+        replace(page, "@CORE_WASM@", base64(readFile(argv[5])));
         replace(page, "@SCRIPT@", inlineScript(readFile(argv[3])));
-        std::ofstream out(argv[6], std::ios::binary);
-        out << page;
-        if (!out.flush()) {
-            throw std::runtime_error(std::string("cannot write ") + argv[6]);
+        writeFile(argv[7], page);
+        if (argc == 9) {
+            writeFile(argv[8], rectsJson());
         }
     } catch (const std::exception& error) {
         std::cerr << "page_generator: " << error.what() << "\n";
