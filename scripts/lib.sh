@@ -126,3 +126,35 @@ ensure_windows_packages() {
         binutils-mingw-w64-x86-64 wine64 nsis zip unzip xvfb xauth x11-utils openbox xdotool xclip \
         imagemagick fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
 }
+
+# The version users see, as CMakeLists.txt writes it: 1.00.
+project_version() {
+    sed -n 's/^project(Varnoke VERSION \([0-9.]*\).*/\1/p' "$VARNOKE_ROOT/CMakeLists.txt"
+}
+
+# Debian's Emscripten, for the web page. Its packages come with the compiler's own system
+# libraries built, and its tools run on node.
+ensure_web_packages() {
+    ensure_packages emscripten cmake ninja-build libfast-float-dev
+}
+
+# The browsers the page is tested in, fonts with Chinese glyphs for them, and npm for the
+# packages that drive them (any npm will do: NodeSource's node brings its own).
+ensure_web_test_packages() {
+    ensure_web_packages
+    ensure_packages chromium firefox-esr fonts-noto-cjk
+    command -v npm >/dev/null 2>&1 || ensure_packages npm
+}
+
+# Whether everything the web tests need is installed, so that a quick run can take them on.
+web_test_tools_present() {
+    local tool
+    for tool in emcc chromium firefox-esr npm; do
+        command -v "$tool" >/dev/null 2>&1 || return 1
+    done
+}
+
+# Debian's Emscripten finds its node packages (acorn) only through NODE_PATH.
+use_debian_node_modules() {
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+}

@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it. Arguments go to the program
-# (Qt's own options, --help, --version).
+# (Qt's own options, --help, --version), except one:
+#
+#   scripts/run.sh --web   builds the web page instead and opens it in the default browser
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
+
+# Hands the page to the desktop's default browser, or says how to open it where there is none.
+open_page() {
+    local page="$1"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xdg-open >/dev/null 2>&1; then
+        xdg-open "$page"
+    else
+        echo "No desktop to open it on. Open this file in any browser, here or after copying it:"
+        echo "  file://$page"
+    fi
+}
+
+if [ "$#" -eq 1 ] && [ "$1" = --web ]; then
+    bash scripts/web/build.sh
+    open_page "$VARNOKE_ROOT/build/web/varnoke-$(project_version).html"
+    exit 0
+fi
 
 ensure_build_packages
 cmake --preset default

@@ -3,13 +3,16 @@
 #
 #   scripts/test.sh         the quick suite, for contributors: the unit, window and packaging-
 #                           content tests, the core without Qt, the whole suite again under
-#                           AddressSanitizer and UBSan, and every fuzz target replayed over its
-#                           seeds. It changes nothing on the system but installing missing build
-#                           packages, the one step that needs root.
+#                           AddressSanitizer and UBSan, every fuzz target replayed over its
+#                           seeds, and the web page's tests where Emscripten and the browsers are
+#                           installed (it says so when they are not). It changes nothing on the
+#                           system but installing missing build packages, the one step that
+#                           needs root.
 #   scripts/test.sh --full  the quick suite and the heavy stages CI runs: the pictures redrawn
 #                           from their sources, the Debian package built, installed into a
-#                           throwaway root, started and purged, timed fuzzing, and the Windows
-#                           build cross-compiled, tested under Wine and packaged.
+#                           throwaway root, started and purged, timed fuzzing, the Windows
+#                           build cross-compiled, tested under Wine and packaged, and the web
+#                           page built and tested in Chromium and Firefox.
 #
 # A stage is one script: scripts/ci.d/NN-name.sh for the quick suite, scripts/ci.d/full/NN-name.sh
 # for the heavy ones; they run in name order, quick first. CTEST_PARALLEL_LEVEL (default: the
@@ -64,6 +67,8 @@ times+=("$(printf '%-28s %7s' "build packages" "$(seconds_since "$stage_start")"
 
 export QT_QPA_PLATFORM=offscreen
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# Lets a quick stage leave to a full one what the full one does anyway.
+export VARNOKE_FULL_SUITE="$full"
 
 for stage in "${stages[@]}"; do
     [ -e "$stage" ] || continue

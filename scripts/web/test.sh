@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Tests the web page: its core under node against the native varnoke-calc on 100 000 seeded
+# designs, and the page itself in Chromium and Firefox ESR, opened from file:// with the network
+# blocked, driven by the puppeteer-core that web/tests/package-lock.json pins. Installs what is
+# missing (Emscripten, the browsers, npm); the npm packages go to build/web/node, their
+# downloads to ~/.cache/varnoke/npm.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+cd "$VARNOKE_ROOT"
+
+ensure_web_test_packages
+use_debian_node_modules
+
+# The oracle: the native program, built by itself without the window if nothing else is built.
+cmake --preset calc-only >/dev/null
+cmake --build --preset calc-only --target varnoke-calc
+native="$VARNOKE_ROOT/build/calc-only/cli/varnoke-calc"
+
+modules="$VARNOKE_ROOT/build/web/node"
+mkdir -p "$modules"
+if ! cmp -s web/tests/package-lock.json "$modules/package-lock.json"; then
+    cp web/tests/package.json web/tests/package-lock.json "$modules/"
+    (cd "$modules" && npm ci --no-audit --no-fund --cache "$HOME/.cache/varnoke/npm")
+fi
+
+cmake --preset web -DVARNOKE_NATIVE_CALC="$native" -DVARNOKE_PAGE_TEST_MODULES="$modules" >/dev/null
+cmake --build --preset web
+ctest --test-dir build/web --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-3}"
