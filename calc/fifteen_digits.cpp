@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
@@ -131,7 +130,9 @@ bool isPartOfPoint(char c) {
 char* exactFifteenDigits(double magnitude, std::string_view point, char* out) {
 #ifdef __SIZEOF_INT128__
     assert(magnitude > 0.0);
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    // memcpy, not std::bit_cast, which the libc++ 13 of Emscripten 3.1 lacks.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
     const auto biasedExponent = static_cast<int>(bits >> 52);
     if (biasedExponent == 0 || biasedExponent >= 0x7FF) {
         return nullptr; // subnormal or not finite
