@@ -154,7 +154,8 @@ std::string formatOne(double value) {
 }
 
 // Walks the elements of broadcast arrays of one shape in C order, whatever their strides (a
-// broadcast dimension has stride 0), keeping one byte offset per input.
+// broadcast dimension has stride 0): row by row along the last dimension, keeping one byte
+// offset per input for the start of the row.
 class StridedWalk {
 public:
     StridedWalk(const std::array<py::array_t<double>, 4>& inputs, std::vector<py::ssize_t> shape)
@@ -163,20 +164,24 @@ public:
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             m_data[i] = reinterpret_cast<const char*>(inputs[i].data());
             m_strides[i].assign(inputs[i].strides(), inputs[i].strides() + inputs[i].ndim());
+            m_rowStride[i] = m_shape.empty() ? 0 : m_strides[i].back();
         }
     }
 
-    HornInputs current() const {
+    py::ssize_t rowLength() const { return m_shape.empty() ? 1 : m_shape.back(); }
+
+    HornInputs at(py::ssize_t column) const {
         std::array<double, 4> values{};
         for (std::size_t i = 0; i < values.size(); ++i) {
-            values[i] = *reinterpret_cast<const double*>(m_data[i] + m_offset[i]);
+            const char* element = m_data[i] + m_offset[i] + column * m_rowStride[i];
+            values[i] = *reinterpret_cast<const double*>(element);
         }
         return {values[0], values[1], values[2], values[3]};
     }
 
-    // Steps to the next element; the last dimension varies fastest.
-    void advance() {
-        for (std::size_t axis = m_shape.size(); axis-- > 0;) {
+    // Steps to the next row; the dimension before the last varies fastest.
+    void nextRow() {
+        for (std::size_t axis = m_shape.size() > 0 ? m_shape.size() - 1 : 0; axis-- > 0;) {
             if (++m_index[axis] < m_shape[axis]) {
                 for (std::size_t i = 0; i < m_data.size(); ++i) {
                     m_offset[i] += m_strides[i][axis];
@@ -195,6 +200,7 @@ private:
     std::vector<py::ssize_t> m_index;
     std::array<const char*, 4> m_data{};
     std::array<std::vector<py::ssize_t>, 4> m_strides;
+    std::array<py::ssize_t, 4> m_rowStride{};
     std::array<py::ssize_t, 4> m_offset{};
 };
 
@@ -291,12 +297,14 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
     {
         py::gil_scoped_release release;
         StridedWalk walk(inputs, shape);
-        for (; k < count; ++k, walk.advance()) {
-            const HornInputs in = walk.current();
-            if ((badInput = firstNonFinite(in))) {
-                break;
+        for (; k < count && !badInput; walk.nextRow()) {
+            for (py::ssize_t column = 0; column < walk.rowLength(); ++column, ++k) {
+                const HornInputs in = walk.at(column);
+                if ((badInput = firstNonFinite(in))) {
+                    break;
+                }
+                storeDesign(designHorn(in), out, k);
             }
-            storeDesign(designHorn(in), out, k);
         }
     }
     if (badInput) {

@@ -1,0 +1,70 @@
+// The floor for design_many: the bare C++ loop over designHorn, reading four contiguous arrays
+// of doubles and writing seven newly allocated result arrays and the count, as design_many does
+// but without Python, broadcasting or checks. Prints the seconds of each pass.
+//
+//   varnoke_design_loop INPUTS PASSES    INPUTS: raw doubles, the a block, then b, freq, gain
+#include "calc/dimensioning.h"
+#include "calc/result_names.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<double> readDoubles(const char* path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const auto bytes = static_cast<std::size_t>(file.tellg());
+    std::vector<double> values(bytes / sizeof(double));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(bytes));
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: varnoke_design_loop INPUTS PASSES\n";
+        return 2;
+    }
+    const std::vector<double> inputs = readDoubles(argv[1]);
+    const std::size_t count = inputs.size() / 4;
+    const double* a = inputs.data();
+    const double* b = a + count;
+    const double* freq = b + count;
+    const double* gain = freq + count;
+
+    const int passes = std::stoi(argv[2]);
+    long long done = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        // Fresh, untouched outputs on every pass, as a call of design_many has.
+        std::array<std::unique_ptr<double[]>, varnoke::kHornResultCount> results;
+        for (auto& column : results) {
+            column.reset(new double[count]);
+        }
+        std::unique_ptr<std::int8_t[]> resultsDone(new std::int8_t[count]);
+        for (std::size_t k = 0; k < count; ++k) {
+            const varnoke::HornDesign design = varnoke::designHorn({a[k], b[k], freq[k], gain[k]});
+            for (std::size_t r = 0; r < results.size(); ++r) {
+                results[r][k] = design.*varnoke::kResultColumns[r].value;
+            }
+            resultsDone[k] = static_cast<std::int8_t>(design.resultsDone);
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        std::printf("%.6f\n", elapsed.count());
+        // Keeps the loop's stores observable.
+        for (std::size_t k = 0; k < count; ++k) {
+            done += resultsDone[k];
+        }
+    }
+    std::fprintf(stderr, "results computed: %lld\n", done);
+    return 0;
+}
