@@ -1,6 +1,6 @@
 // The floor for design_many: the bare C++ loop over designHorn, reading four contiguous arrays
-// of doubles and writing seven newly allocated result arrays and the count, as design_many does
-// but without Python, broadcasting or checks. Prints the seconds of each pass.
+// of doubles and writing seven result arrays and the count, as design_many does but without
+// Python, broadcasting, checks or new arrays. Prints the seconds of each pass.
 //
 //   varnoke_design_loop INPUTS PASSES    INPUTS: raw doubles, the a block, then b, freq, gain
 #include "calc/dimensioning.h"
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,16 +40,17 @@ int main(int argc, char** argv) {
     const double* freq = b + count;
     const double* gain = freq + count;
 
+    // Allocated once and written on every pass, so that after the first the outputs are in
+    // memory already: the floor is the arithmetic and the stores alone.
+    std::array<std::vector<double>, varnoke::kHornResultCount> results;
+    for (auto& column : results) {
+        column.resize(count);
+    }
+    std::vector<std::int8_t> resultsDone(count);
+
     const int passes = std::stoi(argv[2]);
-    long long done = 0;
     for (int pass = 0; pass < passes; ++pass) {
         const auto start = std::chrono::steady_clock::now();
-        // Fresh, untouched outputs on every pass, as a call of design_many has.
-        std::array<std::unique_ptr<double[]>, varnoke::kHornResultCount> results;
-        for (auto& column : results) {
-            column.reset(new double[count]);
-        }
-        std::unique_ptr<std::int8_t[]> resultsDone(new std::int8_t[count]);
         for (std::size_t k = 0; k < count; ++k) {
             const varnoke::HornDesign design = varnoke::designHorn({a[k], b[k], freq[k], gain[k]});
             for (std::size_t r = 0; r < results.size(); ++r) {
@@ -60,10 +60,11 @@ int main(int argc, char** argv) {
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::printf("%.6f\n", elapsed.count());
-        // Keeps the loop's stores observable.
-        for (std::size_t k = 0; k < count; ++k) {
-            done += resultsDone[k];
-        }
+    }
+    // Keeps the loop's stores observable.
+    long long done = 0;
+    for (std::int8_t d : resultsDone) {
+        done += d;
     }
     std::fprintf(stderr, "results computed: %lld\n", done);
     return 0;

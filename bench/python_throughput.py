@@ -1,6 +1,7 @@
 """design_many's designs a second against the bare C++ loop over designHorn, measured in the same
 run, alternately, on the same ten million designs; also with broadcasting, with texts, and on
-two threads at once (the loop runs without the GIL). A benchmark, not a test.
+two threads at once (the loop runs without the GIL). The bare loop writes into arrays it has
+written before; design_many's are new, and their first touch is most of the difference. A benchmark, not a test.
 
     /usr/bin/python3 bench/python_throughput.py DESIGN_LOOP [--designs N] [--rounds N]
 
@@ -77,11 +78,11 @@ def main():
             many = seconds(lambda: varnoke.design_many(*inputs))
             grid = seconds(lambda: varnoke.design_many(22.86, 10.16, freq_axis, gain_axis))
             texts = seconds(lambda: varnoke.design_many(*text_inputs, texts=True), passes=1)
-            one = seconds(lambda: varnoke.design_many(*inputs), passes=1)
-            two = on_two_threads(lambda: varnoke.design_many(*inputs))
-            rows.append((bare, many, grid, texts, one, two))
+            # Texts keep the loop busy with arithmetic rather than with fresh memory.
+            two = on_two_threads(lambda: varnoke.design_many(*text_inputs, texts=True))
+            rows.append((bare, many, grid, texts, two))
 
-    bare, many, grid, texts, one, two = (statistics.median(column) for column in zip(*rows))
+    bare, many, grid, texts, two = (statistics.median(column) for column in zip(*rows))
     ratios = [row[1] / row[0] for row in rows]
     print(f"designs: {count:,}, rounds: {options.rounds}, medians")
     print(f"bare C++ loop over designHorn     {count / bare / 1e6:7.1f} M designs/s")
@@ -90,7 +91,8 @@ def main():
     print(f"design_many with texts=True       {text_count / texts / 1e6:7.2f} M designs/s")
     print(f"time of design_many / bare loop   {statistics.median(ratios):7.3f} "
           f"(rounds from {min(ratios):.3f} to {max(ratios):.3f})")
-    print(f"two calls on two threads / one    {two / one:7.3f} (1 without the GIL, 2 with it)")
+    print(f"two calls with texts on two threads, time / one call {two / texts:5.3f} "
+          "(1 when the loop runs without the GIL, 2 when it holds it)")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,45 @@
+"""The README's Python session and its plotting example, run as written."""
+
+import doctest
+import re
+from pathlib import Path
+
+import matplotlib
+
+matplotlib.use("Agg")
+
+import varnoke  # noqa: E402
+
+
+def python_blocks(source_dir):
+    readme = (Path(source_dir) / "README.md").read_text(encoding="utf-8")
+    section = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
+    return re.findall(r"```python\n(.*?)```", section, re.DOTALL)
+
+
+def test_the_session_shows_what_the_module_answers(source_dir):
+    [session] = [block for block in python_blocks(source_dir) if block.startswith(">>>")]
+    test = doctest.DocTestParser().get_doctest(session, {}, "README", "README.md", 0)
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    results = runner.run(test)
+    assert results.attempted > 0 and results.failed == 0
+
+
+def test_the_plotting_example_draws_the_designs_it_computes(source_dir, tmp_path, monkeypatch):
+    [example] = [block for block in python_blocks(source_dir) if "savefig" in block]
+    monkeypatch.chdir(tmp_path)
+    namespace = {}
+    exec(compile(example, "README.md", "exec"), namespace)
+    assert (tmp_path / "horn-length.png").read_bytes().startswith(b"\x89PNG")
+    lines = namespace["ax"].get_lines()
+    assert len(lines) == len(namespace["freq"])
+    for line, f in zip(lines, namespace["freq"][:, 0]):
+        gain_db, length = line.get_data()
+        for k in (0, len(gain_db) // 2, len(gain_db) - 1):
+            d = varnoke.design(22.86, 10.16, f, 10 ** (gain_db[k] / 10))
+            assert length[k] == d.L_corrected
+
+
+def test_the_package_docstring_examples_hold():
+    results = doctest.testmod(varnoke, optionflags=doctest.NORMALIZE_WHITESPACE)
+    assert results.attempted > 0 and results.failed == 0
