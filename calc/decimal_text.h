@@ -47,17 +47,21 @@ std::optional<DecimalParts> readLeadingDecimal(std::string_view text, std::size_
 // range, a signed zero below it.
 double toDouble(const DecimalParts& parts);
 
+// The same for parts read from the whole of written, a plain decimal: short ones go straight
+// to fast_float, which reads the sign, "E" and an exponent of any length as they are.
+double toDouble(const DecimalParts& parts, std::string_view written);
+
 } // namespace varnoke::detail
 
 namespace varnoke::detail {
 
 // The two ways readNumericText reads, which must agree on every text: the full reader (folding,
 // trimming, groups) and the reading of a plain ASCII "[-]digits[.digits][e[±]digits]". The
-// plain one gives nothing at all (no answer, not "no number") for a text it leaves to the full
-// one.
+// plain one returns whether it takes the text, and then sets reading; it leaves the others to
+// the full one.
 std::optional<double> readNumericTextFully(std::string_view text,
                                            const NumberConventions& conventions);
-std::optional<std::optional<double>> readPlainNumericText(std::string_view text,
-                                                          const NumberConventions& conventions);
+bool readPlainNumericText(std::string_view text, const NumberConventions& conventions,
+                          std::optional<double>& reading);
 
 } // namespace varnoke::detail

@@ -40,81 +40,154 @@ struct BinaryValue {
     int exponent;
 };
 
-// x·10^k = m·5^k·2^(q+k), split into its integer part and what is left below it, exactly.
-struct Scaled {
-    std::uint64_t whole;
-    // The part below the integer as a fraction of 2^shift; shift is 0 for an integer.
-    Wide remainder;
-    int shift;
-};
-
-Scaled scaled(BinaryValue x, int k) {
+// round-half-even(m·5^k·2^(q+k)) = round-half-even(x·10^k), exactly. Only called where the
+// result is below 10^16, so that the product and the shifts stay inside 128 bits.
+std::uint64_t scaledAndRounded(BinaryValue x, int k) {
     const Wide product = static_cast<Wide>(x.mantissa) * kPowersOfFive[static_cast<std::size_t>(k)];
     const int binaryExponent = x.exponent + k;
     if (binaryExponent >= 0) {
-        // Only called where the result is below 10^16: the shift cannot overflow.
-        return {static_cast<std::uint64_t>(product << binaryExponent), 0, 0};
+        return static_cast<std::uint64_t>(product << binaryExponent);
     }
+    // Adding just under a half, and one more for an odd quotient, carries into the quotient
+    // exactly when the part shifted out is above a half, or a half beside an odd quotient.
     const int shift = -binaryExponent;
-    const Wide below = (static_cast<Wide>(1) << shift) - 1;
-    return {static_cast<std::uint64_t>(product >> shift), product & below, shift};
+    const Wide odd = (product >> shift) & 1;
+    const Wide justUnderAHalf = (static_cast<Wide>(1) << (shift - 1)) - 1;
+    return static_cast<std::uint64_t>((product + justUnderAHalf + odd) >> shift);
 }
 
-std::uint64_t roundedHalfToEven(const Scaled& value) {
-    if (value.shift == 0) {
-        return value.whole;
+// The decimal exponent of a double, floor(log10(x)), from its binary one and its mantissa: each
+// binade [2^e, 2^(e+1)) holds at most one power of ten, and the mantissas from that power on
+// have the next decimal exponent. Tabulated for the binades the plain range reaches.
+struct Binade {
+    int decimalExponent;
+    // The smallest mantissa of the next decimal exponent; 2^53 where no power lies inside.
+    std::uint64_t nextAt;
+};
+
+constexpr int kFirstBinade = -17; // 2^-17 < 10^-5
+constexpr int kLastBinade = 50;   // 2^51 > 10^15
+constexpr std::uint64_t kNoPowerInside = std::uint64_t{1} << 53;
+
+constexpr Wide powerOfTen(int n) {
+    Wide power = 1;
+    for (int i = 0; i < n; ++i) {
+        power *= 10;
     }
-    const Wide half = static_cast<Wide>(1) << (value.shift - 1);
-    const bool up = value.remainder > half || (value.remainder == half && (value.whole & 1) != 0);
-    return value.whole + (up ? 1 : 0);
+    return power;
 }
 
-// floor(log10(2^e)) for the small e the exact range has, or one less; checked by the caller.
-int estimatedDecimalExponent(int binaryExponent) {
-    // 1233 / 4096 is log10(2) to five digits; >> on a negative product rounds down.
-    return (binaryExponent * 1233) >> 12;
+// floor(log10(2^e)) and, for the power of ten p above 2^e, the mantissa m with m·2^(e-52) = p
+// rounded up, both in exact integers.
+constexpr Binade binade(int e) {
+    int exponent = 0;
+    if (e >= 0) {
+        const Wide two = static_cast<Wide>(1) << e;
+        while (powerOfTen(exponent + 1) <= two) {
+            ++exponent;
+        }
+    } else {
+        const Wide two = static_cast<Wide>(1) << -e;
+        while (powerOfTen(-exponent) < two) {
+            --exponent;
+        }
+    }
+    // The next power p = 10^(exponent+1) as a mantissa: p·2^(52-e).
+    const int next = exponent + 1;
+    Wide mantissa = 0;
+    if (next >= 0) {
+        const Wide scaled = powerOfTen(next) << (52 - e);
+        mantissa = scaled;
+    } else {
+        const Wide numerator = static_cast<Wide>(1) << (52 - e);
+        const Wide divisor = powerOfTen(-next);
+        mantissa = (numerator + divisor - 1) / divisor;
+    }
+    return {exponent,
+            mantissa >= kNoPowerInside ? kNoPowerInside : static_cast<std::uint64_t>(mantissa)};
 }
+
+constexpr std::array<Binade, kLastBinade - kFirstBinade + 1> kBinades = [] {
+    std::array<Binade, kLastBinade - kFirstBinade + 1> binades{};
+    for (int e = kFirstBinade; e <= kLastBinade; ++e) {
+        binades[static_cast<std::size_t>(e - kFirstBinade)] = binade(e);
+    }
+    return binades;
+}();
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233"
     "34353637383940414243444546474849505152535455565758596061626364656667"
     "6869707172737475767778798081828384858687888990919293949596979899";
 
-// The fifteen digits of 10^14 <= value < 10^15.
+// Two digits of value < 100 at out.
+void writePair(std::uint32_t value, char* out) {
+    std::memcpy(out, kDigitPairs + 2 * value, 2);
+}
+
+// Four digits of value < 10000 at out.
+void writeFour(std::uint32_t value, char* out) {
+    writePair(value / 100, out);
+    writePair(value % 100, out + 2);
+}
+
+// The fifteen digits of 10^14 <= value < 10^15, in three groups that do not wait for each
+// other, so that the divisions overlap.
 void writeFifteenDigits(std::uint64_t value, char* out) {
-    out[14] = static_cast<char>('0' + value % 10);
-    value /= 10;
-    for (int i = 12; i >= 0; i -= 2) {
-        const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
-        value /= 100;
-        out[i] = kDigitPairs[pair];
-        out[i + 1] = kDigitPairs[pair + 1];
-    }
+    const auto high = static_cast<std::uint32_t>(value / 100'000'000); // seven digits
+    const auto low = static_cast<std::uint32_t>(value % 100'000'000);  // eight digits
+    const std::uint32_t highest = high / 10'000;
+    out[0] = static_cast<char>('0' + highest / 100);
+    writePair(highest % 100, out + 1);
+    writeFour(high % 10'000, out + 3);
+    writeFour(low / 10'000, out + 7);
+    writeFour(low % 10'000, out + 11);
 }
 
 char* writePoint(std::string_view point, char* out) {
+    if (point.size() == 1) {
+        *out = point.front();
+        return out + 1;
+    }
     return std::copy(point.begin(), point.end(), out);
 }
 
-// The fifteen digits laid out for decimal exponent -4 to 14, trailing zeros dropped.
-char* layOutPlain(const char* digits, int decimalExponent, std::string_view point, char* out) {
-    std::size_t last = kSignificantDigits;
-    while (last > 1 && digits[last - 1] == '0') {
-        --last;
+// The fifteen digits laid out for decimal exponent -4 to 14, trailing zeros dropped. Copies
+// sixteen bytes at a time (digits has room for 32), so it may write past the end it returns.
+constexpr std::size_t kCopied = 16;
+// The furthest it writes, besides the point: fourteen integer digits and a block, or "0",
+// three zeros and a block.
+static_assert(kSignificantDigits - 1 + kCopied <= kExactDigitsReach &&
+              1 + 3 + kCopied <= kExactDigitsReach);
+
+// How many of the fifteen digits stand before the trailing zeros.
+std::size_t significantLength(std::uint64_t value) {
+    std::size_t length = kSignificantDigits;
+    while (value % 10 == 0) {
+        value /= 10;
+        --length;
     }
+    return length;
+}
+
+char* layOutPlain(const char* digits, std::size_t last, int decimalExponent, std::string_view point,
+                  char* out) {
     if (decimalExponent >= 0) {
         const auto integerDigits = static_cast<std::size_t>(decimalExponent) + 1;
-        out = std::copy(digits, digits + integerDigits, out);
-        if (last > integerDigits) {
-            out = writePoint(point, out);
-            out = std::copy(digits + integerDigits, digits + last, out);
+        std::memcpy(out, digits, kCopied);
+        if (last <= integerDigits) {
+            return out + integerDigits;
         }
-        return out;
+        out = writePoint(point, out + integerDigits);
+        std::memcpy(out, digits + integerDigits, kCopied);
+        return out + (last - integerDigits);
     }
     *out++ = '0';
     out = writePoint(point, out);
-    out = std::fill_n(out, -decimalExponent - 1, '0');
-    return std::copy(digits, digits + last, out);
+    std::memcpy(out, "0000", 4);
+    out += -decimalExponent - 1;
+    std::memcpy(out, digits, kCopied);
+    return out + last;
 }
 
 #endif // __SIZEOF_INT128__
@@ -140,24 +213,18 @@ char* exactFifteenDigits(double magnitude, std::string_view point, char* out) {
     constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
     const BinaryValue x{(bits & (kHiddenBit - 1)) | kHiddenBit, biasedExponent - 1075};
 
-    int decimalExponent = estimatedDecimalExponent(x.exponent + 52);
-    if (decimalExponent < kSmallestPlainExponent - 1 || decimalExponent > kLargestPlainExponent) {
+    const int binaryExponent = x.exponent + 52;
+    if (binaryExponent < kFirstBinade || binaryExponent > kLastBinade) {
         return nullptr;
     }
-    Scaled value = scaled(x, kLargestPlainExponent - decimalExponent);
-    if (value.whole >= kBeyondFifteenDigits || value.whole < kSmallestFifteenDigits) {
-        decimalExponent += value.whole >= kBeyondFifteenDigits ? 1 : -1;
-        if (decimalExponent < kSmallestPlainExponent || decimalExponent > kLargestPlainExponent) {
-            return nullptr;
-        }
-        value = scaled(x, kLargestPlainExponent - decimalExponent);
-    }
-    if (decimalExponent < kSmallestPlainExponent) {
+    const Binade& binade = kBinades[static_cast<std::size_t>(binaryExponent - kFirstBinade)];
+    int decimalExponent = binade.decimalExponent + (x.mantissa >= binade.nextAt ? 1 : 0);
+    // Just below 10^-4, the digits may round up to it; those are left to the standard library.
+    if (decimalExponent < kSmallestPlainExponent || decimalExponent > kLargestPlainExponent) {
         return nullptr;
     }
-    assert(value.whole >= kSmallestFifteenDigits && value.whole < kBeyondFifteenDigits);
-
-    std::uint64_t digits = roundedHalfToEven(value);
+    std::uint64_t digits = scaledAndRounded(x, kLargestPlainExponent - decimalExponent);
+    assert(digits >= kSmallestFifteenDigits && digits <= kBeyondFifteenDigits);
     if (digits == kBeyondFifteenDigits) {
         // 999999999999999.5 and above round to the next power of ten.
         digits = kSmallestFifteenDigits;
@@ -165,9 +232,9 @@ char* exactFifteenDigits(double magnitude, std::string_view point, char* out) {
             return nullptr;
         }
     }
-    char text[kSignificantDigits];
+    char text[2 * kCopied] = {};
     writeFifteenDigits(digits, text);
-    return layOutPlain(text, decimalExponent, point, out);
+    return layOutPlain(text, significantLength(digits), decimalExponent, point, out);
 #else
     (void)magnitude;
     (void)point;

@@ -14,11 +14,12 @@ namespace varnoke::detail {
 inline constexpr int kSignificantDigits = 15;
 // Room that the fifteen digits of any double need, with a decimal point of one byte.
 inline constexpr std::size_t kFifteenDigitsCapacity = 32;
+inline constexpr std::size_t kExactDigitsReach = 30;
 
 // Exact integer arithmetic for normal doubles whose decimal exponent, once rounded to fifteen
-// digits, is -4 to 14: the digits, with point between the integer and the fraction. Writes
-// nothing and returns nullptr for every other value. out needs room for
-// kFifteenDigitsCapacity bytes and point.
+// digits, is -4 to 14: the digits, with point between the integer and the fraction. Returns
+// nullptr for every other value. It writes whole blocks, so bytes past the end it returns may
+// change: out needs room for kExactDigitsReach bytes and point.
 char* exactFifteenDigits(double magnitude, std::string_view point, char* out);
 
 // snprintf("%.*g"), for standard libraries without to_chars for double. The decimal point is

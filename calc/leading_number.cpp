@@ -127,6 +127,65 @@ double toDouble(const DecimalParts& parts) {
     return parts.negative ? -magnitude : magnitude;
 }
 
+namespace {
+
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most typed numbers have few digits: their mantissa and the power of ten are exact doubles,
+// so one multiplication or division, rounded once, gives the correctly rounded value. Nothing
+// where that does not hold.
+std::optional<double> exactlyFromFewDigits(const DecimalParts& parts) {
+    constexpr std::size_t kMostDigits = 15; // below 2^53
+    if (parts.integerDigits.size() + parts.fractionDigits.size() > kMostDigits ||
+        parts.exponentDigits.size() > 3) {
+        return std::nullopt;
+    }
+    std::uint64_t mantissa = 0;
+    for (char c : parts.integerDigits) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    for (char c : parts.fractionDigits) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    const std::int64_t power =
+        clampedExponent(parts) - static_cast<std::int64_t>(parts.fractionDigits.size());
+    const std::int64_t largest = static_cast<std::int64_t>(kExactPowersOfTen.size()) - 1;
+    if (power < -largest || power > largest) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<double>(mantissa);
+    const double magnitude = power >= 0
+                                 ? value * kExactPowersOfTen[static_cast<std::size_t>(power)]
+                                 : value / kExactPowersOfTen[static_cast<std::size_t>(-power)];
+    return parts.negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
+double toDouble(const DecimalParts& parts, std::string_view written) {
+    if (const std::optional<double> value = exactlyFromFewDigits(parts)) {
+        return *value;
+    }
+#ifdef VARNOKE_HAVE_FAST_FLOAT
+    // Beyond the double range fast_float gives the same signed infinity or zero, whether or not
+    // its version reports the range error.
+    constexpr std::size_t kShortText = 32;
+    if (written.size() <= kShortText) {
+        double value = 0.0;
+        const char* end = written.data() + written.size();
+        const auto result = fast_float::from_chars(written.data(), end, value);
+        if (result.ec == std::errc() && result.ptr == end) {
+            return value;
+        }
+    }
+#else
+    (void)written;
+#endif
+    return toDouble(parts);
+}
+
 std::optional<DecimalParts> readLeadingDecimal(std::string_view text, std::size_t& end) {
     DecimalParts parts;
     std::size_t pos = 0;

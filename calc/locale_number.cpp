@@ -217,21 +217,22 @@ std::optional<double> readNumericTextFully(std::string_view text,
     return finiteOnly(parseLeadingNumber(*normal));
 }
 
-std::optional<std::optional<double>> readPlainNumericText(std::string_view text,
-                                                          const NumberConventions& conventions) {
+bool readPlainNumericText(std::string_view text, const NumberConventions& conventions,
+                          std::optional<double>& reading) {
     const std::optional<DecimalParts> parts = plainDecimal(text, conventions);
     if (!parts) {
-        return std::nullopt;
+        return false;
     }
-    return finiteOnly(toDouble(*parts));
+    reading = finiteOnly(toDouble(*parts, text));
+    return true;
 }
 
 } // namespace detail
 
 std::optional<double> readNumericText(std::string_view text, const NumberConventions& conventions) {
-    if (const std::optional<std::optional<double>> plain =
-            detail::readPlainNumericText(text, conventions)) {
-        return *plain;
+    std::optional<double> reading;
+    if (detail::readPlainNumericText(text, conventions, reading)) {
+        return reading;
     }
     return detail::readNumericTextFully(text, conventions);
 }

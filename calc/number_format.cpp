@@ -10,11 +10,12 @@
 namespace varnoke {
 namespace {
 
-// What the longest text needs beside its decimal separator: "-1.23456789012345E-308".
-constexpr std::size_t kLongestTextWithoutSeparator = 22;
+// The sign, and what the digits may take beside the decimal separator: the longest text,
+// "1.23456789012345E-308", or the blocks the exact way writes.
 constexpr std::size_t kLongestDecimalSeparator = 32;
-static_assert(kLongestTextWithoutSeparator + kLongestDecimalSeparator <= kFormattedNumberCapacity);
-static_assert(detail::kFifteenDigitsCapacity <= kFormattedNumberCapacity);
+constexpr std::size_t kLongestStandardText = 21;
+static_assert(1 + detail::kExactDigitsReach + kLongestDecimalSeparator <= kFormattedNumberCapacity);
+static_assert(1 + kLongestStandardText + kLongestDecimalSeparator <= kFormattedNumberCapacity);
 
 // The largest doubles round up to fifteen digits that lie beyond the double range, so their text
 // could not be typed back in. They are written one unit lower in the last digit instead.

@@ -65,8 +65,7 @@ void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& 
     outcome.design = designHorn({values[0], values[1], values[2], values[3]});
     for (int i = 0; i < outcome.design.resultsDone; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        outcome.results[index] =
-            formatNumber(outcome.design.*kResultColumns[index].value, m_conventions);
+        outcome.results.write(index, outcome.design.*kResultColumns[index].value, m_conventions);
     }
     outcome.kind = outcome.design.resultsDone == kHornResultCount ? DesignOutcome::Kind::Complete
                                                                   : DesignOutcome::Kind::Stopped;

@@ -21,6 +21,24 @@ inline constexpr std::string_view kGainDbName = "gain_db";
 inline constexpr std::string_view kNotANumberCode = "not_a_number";
 inline constexpr std::string_view kBadRowCode = "bad_row";
 
+// The texts of a design's results, in one buffer that every design reuses.
+class ResultTexts {
+public:
+    std::string_view operator[](std::size_t result) const {
+        return {m_text.data() + result * kFormattedNumberCapacity, m_lengths[result]};
+    }
+
+    void write(std::size_t result, double value, const NumberConventions& conventions) {
+        char* begin = m_text.data() + result * kFormattedNumberCapacity;
+        m_lengths[result] =
+            static_cast<std::size_t>(formatNumber(value, begin, conventions) - begin);
+    }
+
+private:
+    std::array<char, kHornResultCount * kFormattedNumberCapacity> m_text{};
+    std::array<std::size_t, kHornResultCount> m_lengths{};
+};
+
 // What became of one design.
 struct DesignOutcome {
     enum class Kind { Complete, Stopped, NotANumber, BadRow };
@@ -30,7 +48,7 @@ struct DesignOutcome {
     std::size_t invalidInput = 0;
     HornDesign design;
     // The texts the window writes for the first design.resultsDone results.
-    std::array<std::string, kHornResultCount> results;
+    ResultTexts results;
     // With the gain given in decibels: the gain computed from it, in the shortest digits that
     // read back as the same double, so that typing it into the window gives these results.
     std::string gain;

@@ -64,7 +64,9 @@ protected:
 
 class CsvWriter final : public LayoutWriter {
 public:
-    using LayoutWriter::LayoutWriter;
+    CsvWriter(const OutputLayout& layout, BufferedSink& out)
+        : LayoutWriter(layout, out)
+        , m_quoteResults(needsQuotes(layout.decimalSeparator)) {}
 
     void writeHeader() override {
         if (m_layout.batch) {
@@ -104,7 +106,7 @@ public:
         }
         const int done = resultsDone(outcome);
         for (int i = 0; i < kHornResultCount; ++i) {
-            cell(i < done ? std::string_view(outcome.results[static_cast<std::size_t>(i)]) : "");
+            result(i < done ? outcome.results[static_cast<std::size_t>(i)] : "");
         }
         separate();
         appendNumber(m_out, done);
@@ -124,11 +126,21 @@ private:
         separate();
         appendCsvField(m_out, text);
     }
+    // Results are digits, signs, "E" and the decimal separator, which alone may need quotes.
+    void result(std::string_view text) {
+        if (m_quoteResults) {
+            cell(text);
+            return;
+        }
+        separate();
+        m_out.append(text);
+    }
     void endLine() {
         m_out.append('\n');
         m_lineStarted = false;
     }
 
+    bool m_quoteResults;
     bool m_lineStarted = false;
 };
 

@@ -23,6 +23,8 @@ struct OutputLayout {
     std::array<std::size_t, kInputCount> inputColumns{};
     // A lone design from the command line is written without a heading in text.
     bool single = false;
+    // The results' decimal separator: where it is a comma, they need quotes in CSV.
+    std::string decimalSeparator = ".";
 };
 
 struct DesignRow {

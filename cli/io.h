@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,38 +36,58 @@ public:
 class BufferedSink {
 public:
     explicit BufferedSink(ByteSink& sink)
-        : m_sink(sink) {
-        m_buffer.reserve(kFlushSize + 4096);
-    }
+        : m_sink(sink)
+        , m_capacity(kFlushSize + kSlack)
+        , m_buffer(std::make_unique<char[]>(m_capacity)) {}
     BufferedSink(const BufferedSink&) = delete;
     BufferedSink& operator=(const BufferedSink&) = delete;
 
-    void append(std::string_view bytes) { m_buffer.append(bytes); }
-    void append(char c) { m_buffer.push_back(c); }
+    void append(std::string_view bytes) {
+        if (bytes.size() > m_capacity - m_size) {
+            grow(bytes.size());
+        }
+        std::memcpy(m_buffer.get() + m_size, bytes.data(), bytes.size());
+        m_size += bytes.size();
+    }
+    void append(char c) {
+        if (m_size == m_capacity) {
+            grow(1);
+        }
+        m_buffer[m_size++] = c;
+    }
     // Passes the collected bytes on once there are enough of them; call between records.
     void flushIfFull() {
-        if (m_buffer.size() >= kFlushSize) {
+        if (m_size >= kFlushSize) {
             flush();
         }
     }
     // What a failed write did not pass on is dropped, so that it is not written twice.
     void flush() {
-        if (m_buffer.empty()) {
+        if (m_size == 0) {
             return;
         }
-        try {
-            m_sink.write(m_buffer);
-        } catch (...) {
-            m_buffer.clear();
-            throw;
-        }
-        m_buffer.clear();
+        const std::string_view bytes(m_buffer.get(), m_size);
+        m_size = 0;
+        m_sink.write(bytes);
     }
 
 private:
     static constexpr std::size_t kFlushSize = 1 << 16;
+    // Room for the record that crosses the flush size; a longer one makes the buffer grow.
+    static constexpr std::size_t kSlack = 1 << 14;
+
+    void grow(std::size_t needed) {
+        const std::size_t capacity = std::max(2 * m_capacity, m_size + needed);
+        auto buffer = std::make_unique<char[]>(capacity);
+        std::memcpy(buffer.get(), m_buffer.get(), m_size);
+        m_buffer = std::move(buffer);
+        m_capacity = capacity;
+    }
+
     ByteSink& m_sink;
-    std::string m_buffer;
+    std::size_t m_capacity;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_size = 0;
 };
 
 } // namespace varnoke::cli

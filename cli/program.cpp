@@ -174,6 +174,7 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
     OutputLayout layout;
     layout.gainInDecibels = inDecibels;
     layout.single = total == 1;
+    layout.decimalSeparator = conventions.decimalSeparator;
     const auto writer = makeDesignWriter(options.format, layout, out);
     writer->writeHeader();
     DesignEvaluator evaluator(conventions, inDecibels);
@@ -265,7 +266,8 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     }
     RecordReader reader(file ? *file : system.standardInput());
     const std::string name = path == "-" ? "standard input" : "'" + path + "'";
-    const OutputLayout header = readHeader(reader, name);
+    OutputLayout header = readHeader(reader, name);
+    header.decimalSeparator = conventions.decimalSeparator;
     const auto writer = makeDesignWriter(options.format, header, out);
     writer->writeHeader();
 
@@ -279,11 +281,15 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
         DesignRow row;
         row.number = record.line;
         row.outcome = &outcome;
-        fields.assign(record.fields.begin(), record.fields.end());
-        fields.resize(header.columns.size());
-        row.fields = fields;
+        row.fields = record.fields;
+        if (record.fields.size() != header.columns.size()) {
+            // Missing fields are empty; surplus ones are dropped.
+            fields.assign(record.fields.begin(), record.fields.end());
+            fields.resize(header.columns.size());
+            row.fields = fields;
+        }
         for (std::size_t i = 0; i < kInputCount; ++i) {
-            row.inputs[i] = fields[header.inputColumns[i]];
+            row.inputs[i] = row.fields[header.inputColumns[i]];
         }
         if (!record.problem.empty() || record.fields.size() != header.columns.size()) {
             problem = !record.problem.empty() ? record.problem

@@ -3,6 +3,7 @@
 #include "cli/blanks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace varnoke::cli {
 namespace {
@@ -111,16 +112,50 @@ void RecordReader::skipRestOfLine() {
     }
 }
 
+// A whole line already in the buffer that holds no quote is a record of unquoted fields: split
+// at each delimiter with memchr, with the CR of a CRLF dropped, and read where they stand in
+// the buffer. Anything else, a line that goes past the buffer or one longer than a record may
+// be, is left to the state machine.
+bool RecordReader::readUnquotedLine(Record& record, char separator) {
+    const char* begin = m_buffer.data() + m_pos;
+    const std::size_t available = m_size - m_pos;
+    const auto* lineEnd = static_cast<const char*>(std::memchr(begin, '\n', available));
+    if (lineEnd == nullptr || static_cast<std::size_t>(lineEnd - begin) > m_maxRecordBytes ||
+        std::memchr(begin, '"', static_cast<std::size_t>(lineEnd - begin)) != nullptr) {
+        return false;
+    }
+    m_pos += static_cast<std::size_t>(lineEnd - begin) + 1;
+    ++m_line;
+    const char* end = lineEnd;
+    if (end != begin && end[-1] == '\r') {
+        --end;
+    }
+    for (const char* field = begin;;) {
+        const auto remaining = static_cast<std::size_t>(end - field);
+        const auto* delimiter = static_cast<const char*>(std::memchr(field, separator, remaining));
+        const char* fieldEnd = delimiter != nullptr ? delimiter : end;
+        record.fields.emplace_back(field, static_cast<std::size_t>(fieldEnd - field));
+        if (delimiter == nullptr) {
+            return true;
+        }
+        field = delimiter + 1;
+    }
+}
+
 // One pass of the RFC 4180 state machine over the buffered bytes. A quote opens a quoted field
 // only at the start of a field; elsewhere it is kept as it stands.
 bool RecordReader::readRecord(Record& record) {
     const char separator = delimiter();
     record.storage.clear();
     record.fieldEnds.clear();
+    record.fields.clear();
     record.problem.clear();
     record.line = m_line;
     if (atEnd()) {
         return false;
+    }
+    if (readUnquotedLine(record, separator)) {
+        return true;
     }
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
     State state = State::FieldStart;
@@ -200,7 +235,7 @@ bool RecordReader::next(Record& record) {
         if (!readRecord(record)) {
             return false;
         }
-        record.fields.clear();
+        // The state machine's fields, in the record's own storage.
         std::size_t start = 0;
         for (const std::size_t end : record.fieldEnds) {
             record.fields.emplace_back(record.storage.data() + start, end - start);

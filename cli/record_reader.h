@@ -9,8 +9,8 @@
 
 namespace varnoke::cli {
 
-// One record of a CSV or TSV file. The fields point into the record's own storage and stay
-// valid until the next record is read into it.
+// One record of a CSV or TSV file. The fields point into the record's own storage or into the
+// reader's buffer, and stay valid until the reader reads the next record.
 struct Record {
     std::vector<std::string_view> fields;
     // The line of the input the record starts on, counting from 1.
@@ -46,6 +46,7 @@ private:
     void skipByteOrderMark();
     void skipRestOfLine();
     void endField(Record& record);
+    bool readUnquotedLine(Record& record, char separator);
     bool readRecord(Record& record);
 
     ByteSource& m_source;

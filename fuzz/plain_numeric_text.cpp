@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> read = varnoke::readNumericText(text, used);
     FUZZ_CHECK(sameReading(read, full),
                quoted + " read as " + shown(read) + ", fully as " + shown(full));
-    if (const std::optional<std::optional<double>> plain =
-            varnoke::detail::readPlainNumericText(text, used)) {
-        FUZZ_CHECK(sameReading(*plain, full),
-                   quoted + " read plainly as " + shown(*plain) + ", fully as " + shown(full));
+    std::optional<double> plain;
+    if (varnoke::detail::readPlainNumericText(text, used, plain)) {
+        FUZZ_CHECK(sameReading(plain, full),
+                   quoted + " read plainly as " + shown(plain) + ", fully as " + shown(full));
     }
     return 0;
 }

@@ -49,13 +49,13 @@ class NumericTextPathsTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(NumericTextPathsTest, ReadsPlainTextsTheShortWayAndTheRestFully) {
     const PathCase& c = GetParam();
-    const std::optional<std::optional<double>> plain = readPlainNumericText(c.text, c.conventions);
-    EXPECT_EQ(plain.has_value(), c.plain);
+    std::optional<double> plain;
+    EXPECT_EQ(readPlainNumericText(c.text, c.conventions, plain), c.plain);
     const std::optional<double> read = readNumericText(c.text, c.conventions);
     EXPECT_TRUE(sameReading(read, c.value));
     EXPECT_TRUE(sameReading(read, readNumericTextFully(c.text, c.conventions)));
-    if (plain) {
-        EXPECT_TRUE(sameReading(*plain, c.value));
+    if (c.plain) {
+        EXPECT_TRUE(sameReading(plain, c.value));
     }
 }
 
