@@ -6,6 +6,7 @@
 #include "unicode_text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -38,10 +39,18 @@ struct DecimalParts {
     std::string_view exponentDigits;
 };
 
-// Reads the longest decimal number at the start of a text with no blanks in it and sets end to
-// where it stops. Returns nothing when no digit can be read. An "e" without digits after it is
-// not part of the number.
-std::optional<DecimalParts> readLeadingDecimal(std::string_view text, std::size_t& end);
+// Reads the longest decimal number at the start of a text with no blanks in it into parts and
+// sets end to where it stops. Returns false when no digit can be read. An "e" without digits
+// after it is not part of the number. (Results by reference, not in an optional: this runs for
+// every field of a batch.)
+bool readLeadingDecimal(std::string_view text, DecimalParts& parts, std::size_t& end);
+
+// Most typed numbers have few digits: a mantissa of at most 15 digits and a power of ten of at
+// most 22 either way are exact doubles, so one multiplication or division, rounded once, gives
+// the correctly rounded value.
+inline constexpr std::size_t kMostExactDigits = 15;
+inline constexpr int kLargestExactPower = 22;
+double exactDecimal(std::uint64_t mantissa, int power, bool negative);
 
 // The double nearest to the number, correctly rounded; a signed infinity beyond the double
 // range, a signed zero below it.
@@ -57,11 +66,12 @@ namespace varnoke::detail {
 
 // The two ways readNumericText reads, which must agree on every text: the full reader (folding,
 // trimming, groups) and the reading of a plain ASCII "[-]digits[.digits][e[±]digits]". The
-// plain one returns whether it takes the text, and then sets reading; it leaves the others to
-// the full one.
+// plain one leaves every other text to the full one; for a number it sets value.
 std::optional<double> readNumericTextFully(std::string_view text,
                                            const NumberConventions& conventions);
-bool readPlainNumericText(std::string_view text, const NumberConventions& conventions,
-                          std::optional<double>& reading);
+
+enum class PlainReading { Number, NotANumber, NotPlain };
+PlainReading readPlainNumericText(std::string_view text, const NumberConventions& conventions,
+                                  double& value);
 
 } // namespace varnoke::detail

@@ -120,28 +120,43 @@ constexpr char kDigitPairs[] =
     "34353637383940414243444546474849505152535455565758596061626364656667"
     "6869707172737475767778798081828384858687888990919293949596979899";
 
-// Two digits of value < 100 at out.
-void writePair(std::uint32_t value, char* out) {
-    std::memcpy(out, kDigitPairs + 2 * value, 2);
+// The digits are put together in registers, the first digit in the lowest byte, and stored in
+// whole words: digits stored a pair at a time and loaded again as a block would wait for the
+// stores (no store-to-load forwarding across several stores).
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
+
+std::uint32_t twoDigits(std::uint32_t value) {
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, kDigitPairs + 2 * value, 2);
+    return pair;
 }
 
-// Four digits of value < 10000 at out.
-void writeFour(std::uint32_t value, char* out) {
-    writePair(value / 100, out);
-    writePair(value % 100, out + 2);
+std::uint64_t eightDigits(std::uint32_t value) {
+    const std::uint32_t high = value / 10'000;
+    const std::uint32_t low = value % 10'000;
+    const std::uint64_t first = twoDigits(high / 100) | twoDigits(high % 100) << 16;
+    const std::uint64_t second = twoDigits(low / 100) | twoDigits(low % 100) << 16;
+    return first | second << 32;
 }
 
-// The fifteen digits of 10^14 <= value < 10^15, in three groups that do not wait for each
-// other, so that the divisions overlap.
-void writeFifteenDigits(std::uint64_t value, char* out) {
-    const auto high = static_cast<std::uint32_t>(value / 100'000'000); // seven digits
-    const auto low = static_cast<std::uint32_t>(value % 100'000'000);  // eight digits
-    const std::uint32_t highest = high / 10'000;
-    out[0] = static_cast<char>('0' + highest / 100);
-    writePair(highest % 100, out + 1);
-    writeFour(high % 10'000, out + 3);
-    writeFour(low / 10'000, out + 7);
-    writeFour(low % 10'000, out + 11);
+// The fifteen digits of 10^14 <= value < 10^15 and a sixteenth "0", in two groups that do not
+// wait for each other, so that the divisions overlap.
+Wide sixteenDigits(std::uint64_t value) {
+    const auto first = static_cast<std::uint32_t>(value / 10'000'000);
+    const auto rest = static_cast<std::uint32_t>(value % 10'000'000);
+    return static_cast<Wide>(eightDigits(rest * 10)) << 64 | eightDigits(first);
+}
+
+// Sixteen characters, the lowest byte first, at out.
+void store(Wide characters, char* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &characters, sizeof characters);
+    } else {
+        for (std::size_t i = 0; i < sizeof characters; ++i) {
+            out[i] = static_cast<char>(characters >> (8 * i));
+        }
+    }
 }
 
 char* writePoint(std::string_view point, char* out) {
@@ -152,13 +167,13 @@ char* writePoint(std::string_view point, char* out) {
     return std::copy(point.begin(), point.end(), out);
 }
 
-// The fifteen digits laid out for decimal exponent -4 to 14, trailing zeros dropped. Copies
-// sixteen bytes at a time (digits has room for 32), so it may write past the end it returns.
-constexpr std::size_t kCopied = 16;
+// The fifteen digits laid out for decimal exponent -4 to 14, trailing zeros dropped. Stores
+// sixteen bytes at a time, so it may write past the end it returns.
+constexpr std::size_t kStored = sizeof(Wide);
 // The furthest it writes, besides the point: fourteen integer digits and a block, or "0",
 // three zeros and a block.
-static_assert(kSignificantDigits - 1 + kCopied <= kExactDigitsReach &&
-              1 + 3 + kCopied <= kExactDigitsReach);
+static_assert(kSignificantDigits - 1 + kStored <= kExactDigitsReach &&
+              1 + 3 + kStored <= kExactDigitsReach);
 
 // How many of the fifteen digits stand before the trailing zeros.
 std::size_t significantLength(std::uint64_t value) {
@@ -170,23 +185,24 @@ std::size_t significantLength(std::uint64_t value) {
     return length;
 }
 
-char* layOutPlain(const char* digits, std::size_t last, int decimalExponent, std::string_view point,
-                  char* out) {
+char* layOutPlain(std::uint64_t value, int decimalExponent, std::string_view point, char* out) {
+    const Wide digits = sixteenDigits(value);
+    const std::size_t last = significantLength(value);
     if (decimalExponent >= 0) {
         const auto integerDigits = static_cast<std::size_t>(decimalExponent) + 1;
-        std::memcpy(out, digits, kCopied);
+        store(digits, out);
         if (last <= integerDigits) {
             return out + integerDigits;
         }
         out = writePoint(point, out + integerDigits);
-        std::memcpy(out, digits + integerDigits, kCopied);
+        store(digits >> (8 * integerDigits), out);
         return out + (last - integerDigits);
     }
     *out++ = '0';
     out = writePoint(point, out);
     std::memcpy(out, "0000", 4);
     out += -decimalExponent - 1;
-    std::memcpy(out, digits, kCopied);
+    store(digits, out);
     return out + last;
 }
 
@@ -232,9 +248,7 @@ char* exactFifteenDigits(double magnitude, std::string_view point, char* out) {
             return nullptr;
         }
     }
-    char text[2 * kCopied] = {};
-    writeFifteenDigits(digits, text);
-    return layOutPlain(text, significantLength(digits), decimalExponent, point, out);
+    return layOutPlain(digits, decimalExponent, point, out);
 #else
     (void)magnitude;
     (void)point;

@@ -129,18 +129,14 @@ double toDouble(const DecimalParts& parts) {
 
 namespace {
 
-constexpr std::array<double, 23> kExactPowersOfTen = {
+constexpr std::array<double, kLargestExactPower + 1> kExactPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Most typed numbers have few digits: their mantissa and the power of ten are exact doubles,
-// so one multiplication or division, rounded once, gives the correctly rounded value. Nothing
-// where that does not hold.
-std::optional<double> exactlyFromFewDigits(const DecimalParts& parts) {
-    constexpr std::size_t kMostDigits = 15; // below 2^53
-    if (parts.integerDigits.size() + parts.fractionDigits.size() > kMostDigits ||
+bool exactlyFromFewDigits(const DecimalParts& parts, double& value) {
+    if (parts.integerDigits.size() + parts.fractionDigits.size() > kMostExactDigits ||
         parts.exponentDigits.size() > 3) {
-        return std::nullopt;
+        return false;
     }
     std::uint64_t mantissa = 0;
     for (char c : parts.integerDigits) {
@@ -151,22 +147,26 @@ std::optional<double> exactlyFromFewDigits(const DecimalParts& parts) {
     }
     const std::int64_t power =
         clampedExponent(parts) - static_cast<std::int64_t>(parts.fractionDigits.size());
-    const std::int64_t largest = static_cast<std::int64_t>(kExactPowersOfTen.size()) - 1;
-    if (power < -largest || power > largest) {
-        return std::nullopt;
+    if (power < -kLargestExactPower || power > kLargestExactPower) {
+        return false;
     }
-    const auto value = static_cast<double>(mantissa);
-    const double magnitude = power >= 0
-                                 ? value * kExactPowersOfTen[static_cast<std::size_t>(power)]
-                                 : value / kExactPowersOfTen[static_cast<std::size_t>(-power)];
-    return parts.negative ? -magnitude : magnitude;
+    value = exactDecimal(mantissa, static_cast<int>(power), parts.negative);
+    return true;
 }
 
 } // namespace
 
+double exactDecimal(std::uint64_t mantissa, int power, bool negative) {
+    const auto exact = static_cast<double>(mantissa);
+    const double magnitude = power >= 0
+                                 ? exact * kExactPowersOfTen[static_cast<std::size_t>(power)]
+                                 : exact / kExactPowersOfTen[static_cast<std::size_t>(-power)];
+    return negative ? -magnitude : magnitude;
+}
+
 double toDouble(const DecimalParts& parts, std::string_view written) {
-    if (const std::optional<double> value = exactlyFromFewDigits(parts)) {
-        return *value;
+    if (double value = 0.0; exactlyFromFewDigits(parts, value)) {
+        return value;
     }
 #ifdef VARNOKE_HAVE_FAST_FLOAT
     // Beyond the double range fast_float gives the same signed infinity or zero, whether or not
@@ -186,8 +186,8 @@ double toDouble(const DecimalParts& parts, std::string_view written) {
     return toDouble(parts);
 }
 
-std::optional<DecimalParts> readLeadingDecimal(std::string_view text, std::size_t& end) {
-    DecimalParts parts;
+bool readLeadingDecimal(std::string_view text, DecimalParts& parts, std::size_t& end) {
+    parts = DecimalParts{};
     std::size_t pos = 0;
     if (pos < text.size() && isSign(text[pos])) {
         parts.negative = text[pos] == '-';
@@ -202,7 +202,7 @@ std::optional<DecimalParts> readLeadingDecimal(std::string_view text, std::size_
         pos += 1 + fractionLength;
     }
     if (parts.integerDigits.empty() && parts.fractionDigits.empty()) {
-        return std::nullopt;
+        return false;
     }
     if (pos < text.size() && isExponentLetter(text[pos])) {
         std::size_t exponentPos = pos + 1;
@@ -219,7 +219,7 @@ std::optional<DecimalParts> readLeadingDecimal(std::string_view text, std::size_
         }
     }
     end = pos;
-    return parts;
+    return true;
 }
 
 } // namespace detail
@@ -294,9 +294,9 @@ double parseLeadingNumber(std::string_view text) {
     if (const std::optional<int> radix = radixPrefix(view)) {
         return readRadixInteger(view.substr(2), *radix);
     }
+    detail::DecimalParts parts;
     std::size_t end = 0;
-    const std::optional<detail::DecimalParts> parts = detail::readLeadingDecimal(view, end);
-    return parts ? detail::toDouble(*parts) : 0.0;
+    return detail::readLeadingDecimal(view, parts, end) ? detail::toDouble(parts) : 0.0;
 }
 
 } // namespace varnoke

@@ -183,25 +183,92 @@ std::optional<double> finiteOnly(double value) {
 // the period is their decimal separator and no group separator can stand beside a digit, a
 // period or an exponent letter. Then normalizing the text gives the text itself.
 bool readsPlainDecimals(const NumberConventions& conventions) {
-    constexpr std::string_view kPlainCharacters = "0123456789+-.eE";
-    return conventions.decimalSeparator == "." &&
-           (conventions.groupSeparator.empty() ||
-            kPlainCharacters.find(conventions.groupSeparator.front()) == std::string_view::npos);
+    if (conventions.decimalSeparator.size() != 1 || conventions.decimalSeparator[0] != '.') {
+        return false;
+    }
+    if (conventions.groupSeparator.empty()) {
+        return true;
+    }
+    const char group = conventions.groupSeparator.front();
+    return !isDigit(group) && !isSign(group) && !isExponentLetter(group) && group != '.';
 }
 
-// The plain decimal the whole text is, where its reading needs none of the folding, trimming
-// and grouping of the full reader; nothing otherwise (a leading "+" included).
-std::optional<detail::DecimalParts> plainDecimal(std::string_view text,
-                                                 const NumberConventions& conventions) {
-    if (text.empty() || text.front() == '+' || !readsPlainDecimals(conventions)) {
-        return std::nullopt;
+const char* skipDigits(const char* from, const char* end) {
+    while (from != end && isDigit(*from)) {
+        ++from;
     }
-    std::size_t end = 0;
-    std::optional<detail::DecimalParts> parts = detail::readLeadingDecimal(text, end);
-    if (!parts || end != text.size()) {
-        return std::nullopt;
+    return from;
+}
+
+// The mantissa of the digits, which are at most kMostExactDigits.
+std::uint64_t mantissaOf(std::string_view integerDigits, std::string_view fractionDigits) {
+    std::uint64_t mantissa = 0;
+    for (char c : integerDigits) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return parts;
+    for (char c : fractionDigits) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return mantissa;
+}
+
+// The whole text as a plain decimal, in one pass; false for anything else (a leading "+"
+// included), which the full reader takes.
+bool isPlainDecimal(std::string_view text, detail::DecimalParts& parts) {
+    const char* at = text.data();
+    const char* end = at + text.size();
+    if (at == end || *at == '+') {
+        return false;
+    }
+    parts.negative = *at == '-';
+    at += parts.negative ? 1 : 0;
+    const char* integer = at;
+    at = skipDigits(at, end);
+    parts.integerDigits = {integer, static_cast<std::size_t>(at - integer)};
+    parts.fractionDigits = {};
+    if (at != end && *at == '.') {
+        const char* fraction = ++at;
+        at = skipDigits(at, end);
+        parts.fractionDigits = {fraction, static_cast<std::size_t>(at - fraction)};
+    }
+    if (parts.integerDigits.empty() && parts.fractionDigits.empty()) {
+        return false;
+    }
+    parts.exponentNegative = false;
+    parts.exponentDigits = {};
+    if (at != end && isExponentLetter(*at)) {
+        ++at;
+        if (at != end && isSign(*at)) {
+            parts.exponentNegative = *at == '-';
+            ++at;
+        }
+        const char* exponent = at;
+        at = skipDigits(at, end);
+        parts.exponentDigits = {exponent, static_cast<std::size_t>(at - exponent)};
+        if (parts.exponentDigits.empty()) {
+            return false;
+        }
+    }
+    return at == end;
+}
+
+// The value of a plain decimal, exactly where its digits are few.
+double plainValue(const detail::DecimalParts& parts, std::string_view text) {
+    constexpr std::size_t kMostExponentDigits = 2;
+    if (parts.integerDigits.size() + parts.fractionDigits.size() <= detail::kMostExactDigits &&
+        parts.exponentDigits.size() <= kMostExponentDigits) {
+        int exponent = 0;
+        for (char c : parts.exponentDigits) {
+            exponent = exponent * 10 + (c - '0');
+        }
+        const int power = (parts.exponentNegative ? -exponent : exponent) -
+                          static_cast<int>(parts.fractionDigits.size());
+        if (power >= -detail::kLargestExactPower && power <= detail::kLargestExactPower) {
+            return detail::exactDecimal(mantissaOf(parts.integerDigits, parts.fractionDigits),
+                                        power, parts.negative);
+        }
+    }
+    return detail::toDouble(parts, text);
 }
 
 } // namespace
@@ -217,22 +284,27 @@ std::optional<double> readNumericTextFully(std::string_view text,
     return finiteOnly(parseLeadingNumber(*normal));
 }
 
-bool readPlainNumericText(std::string_view text, const NumberConventions& conventions,
-                          std::optional<double>& reading) {
-    const std::optional<DecimalParts> parts = plainDecimal(text, conventions);
-    if (!parts) {
-        return false;
+PlainReading readPlainNumericText(std::string_view text, const NumberConventions& conventions,
+                                  double& value) {
+    DecimalParts parts;
+    if (!readsPlainDecimals(conventions) || !isPlainDecimal(text, parts)) {
+        return PlainReading::NotPlain;
     }
-    reading = finiteOnly(toDouble(*parts, text));
-    return true;
+    value = plainValue(parts, text);
+    return std::isfinite(value) ? PlainReading::Number : PlainReading::NotANumber;
 }
 
 } // namespace detail
 
 std::optional<double> readNumericText(std::string_view text, const NumberConventions& conventions) {
-    std::optional<double> reading;
-    if (detail::readPlainNumericText(text, conventions, reading)) {
-        return reading;
+    double value = 0.0;
+    switch (detail::readPlainNumericText(text, conventions, value)) {
+    case detail::PlainReading::Number:
+        return value;
+    case detail::PlainReading::NotANumber:
+        return std::nullopt;
+    case detail::PlainReading::NotPlain:
+        break;
     }
     return detail::readNumericTextFully(text, conventions);
 }

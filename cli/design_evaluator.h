@@ -5,6 +5,7 @@
 #include "calc/result_names.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ class ResultTexts {
 public:
     std::string_view operator[](std::size_t result) const {
         return {m_text.data() + result * kFormattedNumberCapacity, m_lengths[result]};
+    }
+
+    // Copies the text to out in one block of kFormattedNumberCapacity bytes, which out must have
+    // room for, and returns the end of the text.
+    char* copyTo(std::size_t result, char* out) const {
+        std::memcpy(out, m_text.data() + result * kFormattedNumberCapacity,
+                    kFormattedNumberCapacity);
+        return out + m_lengths[result];
     }
 
     void write(std::size_t result, double value, const NumberConventions& conventions) {

@@ -4,6 +4,8 @@
 #include "calc/unicode_text.h"
 
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 namespace varnoke::cli {
 namespace {
@@ -16,10 +18,16 @@ int resultsDone(const DesignOutcome& outcome) {
                : 0;
 }
 
+constexpr std::size_t kMostNumberBytes = 24;
+
+// The decimal digits of value at out; returns how many.
+std::size_t numberText(std::int64_t value, char* out) {
+    return static_cast<std::size_t>(std::to_chars(out, out + kMostNumberBytes, value).ptr - out);
+}
+
 void appendNumber(BufferedSink& out, std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+    char buffer[kMostNumberBytes];
+    out.append(std::string_view(buffer, numberText(value, buffer)));
 }
 
 // --- CSV --------------------------------------------------------------------------------------
@@ -35,7 +43,52 @@ bool needsQuotes(std::string_view field) {
     return false;
 }
 
-void appendCsvField(BufferedSink& out, std::string_view field) {
+// What every writer holds: the run's layout and where the bytes go.
+class LayoutWriter : public DesignWriter {
+public:
+    LayoutWriter(const OutputLayout& layout, BufferedSink& out)
+        : m_layout(layout)
+        , m_out(out) {}
+
+protected:
+    const OutputLayout& m_layout;
+    BufferedSink& m_out;
+};
+
+// One line written straight into the sink's buffer through a pointer of its own, which stays in
+// a register: every append through the sink would load its size and buffer again, as a char
+// written may alias them.
+class LineBuffer {
+public:
+    LineBuffer(BufferedSink& out, std::size_t mostBytes)
+        : m_out(out)
+        , m_at(out.reserve(mostBytes)) {}
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    ~LineBuffer() { m_out.commit(m_at); }
+
+    void append(std::string_view text) {
+        std::memcpy(m_at, text.data(), text.size());
+        m_at += text.size();
+    }
+    void append(char c) { *m_at++ = c; }
+    void appendResult(const ResultTexts& results, std::size_t result) {
+        m_at = results.copyTo(result, m_at);
+    }
+    // The place of the last character, to overwrite it.
+    char& back() { return m_at[-1]; }
+
+private:
+    BufferedSink& m_out;
+    char* m_at;
+};
+
+// The most bytes a field takes in CSV: every quote doubled, two around it, a comma after it.
+std::size_t mostCsvBytes(std::string_view field) {
+    return 2 * field.size() + 3;
+}
+
+void appendCsvField(LineBuffer& out, std::string_view field) {
     if (!needsQuotes(field)) {
         out.append(field);
         return;
@@ -50,18 +103,6 @@ void appendCsvField(BufferedSink& out, std::string_view field) {
     out.append('"');
 }
 
-// What every writer holds: the run's layout and where the bytes go.
-class LayoutWriter : public DesignWriter {
-public:
-    LayoutWriter(const OutputLayout& layout, BufferedSink& out)
-        : m_layout(layout)
-        , m_out(out) {}
-
-protected:
-    const OutputLayout& m_layout;
-    BufferedSink& m_out;
-};
-
 class CsvWriter final : public LayoutWriter {
 public:
     CsvWriter(const OutputLayout& layout, BufferedSink& out)
@@ -69,79 +110,90 @@ public:
         , m_quoteResults(needsQuotes(layout.decimalSeparator)) {}
 
     void writeHeader() override {
+        std::vector<std::string_view> cells;
         if (m_layout.batch) {
-            for (const std::string& column : m_layout.columns) {
-                cell(column);
-            }
+            cells.assign(m_layout.columns.begin(), m_layout.columns.end());
         } else {
             for (std::size_t i = 0; i < kInputCount; ++i) {
-                cell(inputName(i, m_layout.gainInDecibels));
+                cells.push_back(inputName(i, m_layout.gainInDecibels));
             }
         }
         if (m_layout.gainInDecibels) {
-            cell(kInputNames.back());
+            cells.push_back(kInputNames.back());
         }
         for (const ResultColumn& column : kResultColumns) {
-            cell(column.name);
+            cells.push_back(column.name);
         }
-        cell("results_done");
-        cell("stop");
-        cell("message");
-        endLine();
+        cells.insert(cells.end(), {"results_done", "stop", "message"});
+        writeLine(cells, {});
     }
 
     void write(const DesignRow& row) override {
-        const DesignOutcome& outcome = *row.outcome;
         if (m_layout.batch) {
-            for (std::string_view field : row.fields) {
-                cell(field);
-            }
+            writeLine(row.fields, row);
         } else {
-            for (std::string_view input : row.inputs) {
-                cell(input);
-            }
+            writeLine(row.inputs, row);
         }
-        if (m_layout.gainInDecibels) {
-            cell(outcome.gain);
-        }
-        const int done = resultsDone(outcome);
-        for (int i = 0; i < kHornResultCount; ++i) {
-            result(i < done ? outcome.results[static_cast<std::size_t>(i)] : "");
-        }
-        separate();
-        appendNumber(m_out, done);
-        cell(outcomeCode(outcome));
-        cell(outcomeMessage(row));
-        endLine();
     }
 
 private:
-    void separate() {
-        if (m_lineStarted) {
-            m_out.append(',');
+    // The given cells, then, for a design, its results and how it ended. Each cell is followed
+    // by a comma, the last one by the line end instead.
+    void writeLine(std::span<const std::string_view> cells, const DesignRow& design) {
+        const DesignOutcome* outcome = design.outcome;
+        std::size_t most = 1;
+        for (std::string_view cell : cells) {
+            most += mostCsvBytes(cell);
         }
-        m_lineStarted = true;
+        const std::string_view code = outcome != nullptr ? outcomeCode(*outcome) : "";
+        const std::string_view message = outcome != nullptr ? outcomeMessage(design) : "";
+        if (outcome != nullptr) {
+            most += mostCsvBytes(outcome->gain) + mostCsvBytes(code) + mostCsvBytes(message) +
+                    kHornResultCount * (2 * kFormattedNumberCapacity + 3) + kMostNumberBytes;
+        }
+        LineBuffer line(m_out, most);
+        for (std::string_view cell : cells) {
+            appendCsvField(line, cell);
+            line.append(',');
+        }
+        if (outcome != nullptr) {
+            writeOutcome(line, *outcome, code, message);
+        }
+        line.back() = '\n';
     }
-    void cell(std::string_view text) {
-        separate();
-        appendCsvField(m_out, text);
+
+    void writeOutcome(LineBuffer& line, const DesignOutcome& outcome, std::string_view code,
+                      std::string_view message) {
+        if (m_layout.gainInDecibels) {
+            appendCsvField(line, outcome.gain);
+            line.append(',');
+        }
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < kHornResultCount; ++i) {
+            if (i < done) {
+                writeResult(line, outcome.results, static_cast<std::size_t>(i));
+            }
+            line.append(',');
+        }
+        char number[kMostNumberBytes];
+        line.append(std::string_view(number, numberText(done, number)));
+        line.append(',');
+        appendCsvField(line, code);
+        line.append(',');
+        appendCsvField(line, message);
+        line.append(',');
     }
+
     // Results are digits, signs, "E" and the decimal separator, which alone may need quotes.
-    void result(std::string_view text) {
+    void writeResult(LineBuffer& line, const ResultTexts& results, std::size_t result) const {
         if (m_quoteResults) {
-            cell(text);
-            return;
+            appendCsvField(line, results[result]);
+        } else {
+            line.appendResult(results, result);
         }
-        separate();
-        m_out.append(text);
-    }
-    void endLine() {
-        m_out.append('\n');
-        m_lineStarted = false;
     }
 
     bool m_quoteResults;
-    bool m_lineStarted = false;
 };
 
 // --- JSON Lines -------------------------------------------------------------------------------

@@ -55,6 +55,15 @@ public:
         }
         m_buffer[m_size++] = c;
     }
+    // Room for at least size more bytes: write them through the pointer returned, then hand the
+    // end of what was written to commit, with no other append between the two.
+    char* reserve(std::size_t size) {
+        if (size > m_capacity - m_size) {
+            grow(size);
+        }
+        return m_buffer.get() + m_size;
+    }
+    void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_buffer.get()); }
     // Passes the collected bytes on once there are enough of them; call between records.
     void flushIfFull() {
         if (m_size >= kFlushSize) {

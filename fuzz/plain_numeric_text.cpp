@@ -60,10 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> read = varnoke::readNumericText(text, used);
     FUZZ_CHECK(sameReading(read, full),
                quoted + " read as " + shown(read) + ", fully as " + shown(full));
-    std::optional<double> plain;
-    if (varnoke::detail::readPlainNumericText(text, used, plain)) {
-        FUZZ_CHECK(sameReading(plain, full),
-                   quoted + " read plainly as " + shown(plain) + ", fully as " + shown(full));
+    using varnoke::detail::PlainReading;
+    double value = 0.0;
+    const PlainReading plain = varnoke::detail::readPlainNumericText(text, used, value);
+    if (plain != PlainReading::NotPlain) {
+        const std::optional<double> reading =
+            plain == PlainReading::Number ? std::optional(value) : std::nullopt;
+        FUZZ_CHECK(sameReading(reading, full),
+                   quoted + " read plainly as " + shown(reading) + ", fully as " + shown(full));
     }
     return 0;
 }

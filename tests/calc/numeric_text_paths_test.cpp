@@ -17,6 +17,7 @@
 namespace varnoke {
 namespace {
 
+using detail::PlainReading;
 using detail::readNumericTextFully;
 using detail::readPlainNumericText;
 using samples::kCommaDecimal;
@@ -49,13 +50,16 @@ class NumericTextPathsTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(NumericTextPathsTest, ReadsPlainTextsTheShortWayAndTheRestFully) {
     const PathCase& c = GetParam();
-    std::optional<double> plain;
-    EXPECT_EQ(readPlainNumericText(c.text, c.conventions, plain), c.plain);
+    double value = 0.0;
+    const PlainReading plain = readPlainNumericText(c.text, c.conventions, value);
+    EXPECT_EQ(plain != PlainReading::NotPlain, c.plain);
     const std::optional<double> read = readNumericText(c.text, c.conventions);
     EXPECT_TRUE(sameReading(read, c.value));
     EXPECT_TRUE(sameReading(read, readNumericTextFully(c.text, c.conventions)));
     if (c.plain) {
-        EXPECT_TRUE(sameReading(plain, c.value));
+        const std::optional<double> plainValue =
+            plain == PlainReading::Number ? std::optional(value) : std::nullopt;
+        EXPECT_TRUE(sameReading(plainValue, c.value));
     }
 }
 
