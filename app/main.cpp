@@ -1,3 +1,4 @@
+#include "app/running_copy.h"
 #include "ui/app_icon.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     }
 
     varnoke::DisplayConnectionWatch watch;
+    const varnoke::RunningCopyMark runningCopy;
     QApplication app(argc, argv);
     watch.connected();
     if (const std::optional<int> refused = varnoke::refuseOtherArguments(app.arguments()))
