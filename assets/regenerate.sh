@@ -61,14 +61,29 @@ for size in 16 22 24 32 48 64 128 256; do
         "$out/icons/eye-$size.png"
 done
 
-# The Windows icon keeps the classic form: 32 and 16 pixel images of 16 colours (4 bits per
-# pixel) with a one-bit transparency mask, so alpha is cut at half.
+# The Windows icon: the classic 32 and 16 pixel images of 16 colours (4 bits per pixel) with a
+# one-bit transparency mask, so alpha is cut at half, for the small places; then 48 pixels in
+# full colour with alpha for Explorer's large icons, and 256 pixels, which the writer stores as
+# PNG, for its extra large ones and high-density screens.
 for size in 16 32; do
     "$convert" "$out/icons/eye-$size.png" -channel A -threshold 50% +channel \
         -dither None -colors 16 -strip "$work/eye-$size-16c.png"
 done
-# PaletteMatte makes the writer keep the palette instead of widening to 32 bits per pixel.
-"$convert" "$work/eye-16-16c.png" "$work/eye-32-16c.png" -type PaletteMatte -strip "$out/eye.ico"
+# PaletteMatte makes the writer keep the palette of the small ones instead of widening them to
+# 32 bits per pixel.
+"$convert" \( "$work/eye-16-16c.png" "$work/eye-32-16c.png" -type PaletteMatte \) \
+    \( "$out/icons/eye-48.png" "$out/icons/eye-256.png" -type TrueColorAlpha \) \
+    -strip -define png:exclude-chunks=date,time "$out/eye.ico"
+
+# The Windows installer's pictures, from the same eye: the header's (150 x 57, the eye at its
+# right end) and the side picture of its first and last pages (164 x 314, the eye above a pale
+# blue ground). Uncompressed 24-bit BMP version 3, which is what the installer can show.
+rsvg-convert --width 48 --height 48 --format png "$src/eye.svg" -o "$work/eye-header.png"
+"$convert" -size 150x57 xc:white "$work/eye-header.png" -gravity east -geometry +6+0 \
+    -composite -alpha off -type TrueColor -strip "BMP3:$out/installer-header.bmp"
+rsvg-convert --width 120 --height 120 --format png "$src/eye.svg" -o "$work/eye-side.png"
+"$convert" -size 164x314 gradient:'#ffffff-#c9dcf2' "$work/eye-side.png" -gravity north \
+    -geometry +0+40 -composite -alpha off -type TrueColor -strip "BMP3:$out/installer-side.bmp"
 
 # macOS takes its application icon from an icns built of the full-colour PNGs.
 png2icns "$work/eye.icns" "$out/icons/eye-16.png" "$out/icons/eye-32.png" \

@@ -7,8 +7,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QPixmap>
-#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
@@ -82,7 +82,7 @@ private slots:
     void picturesDecodeAtTheirSize();
     void iconPickerFindsTheDoubleSizePicture_data();
     void iconPickerFindsTheDoubleSizePicture();
-    void eyeIconHoldsSixteenColourImagesOf16And32();
+    void eyeIconHoldsClassicAndFullColourImages();
     void eyePngsAreTransparentAtTheirSize_data();
     void eyePngsAreTransparentAtTheirSize();
 };
@@ -129,11 +129,31 @@ void AssetsTest::iconPickerFindsTheDoubleSizePicture() {
              doubleSize.convertToFormat(QImage::Format_RGB32));
 }
 
-void AssetsTest::eyeIconHoldsSixteenColourImagesOf16And32() {
+namespace {
+
+// How each image of the Windows icon is stored: the small ones in the classic 16 colours that
+// every Windows draws, the large ones in full colour, 256 pixels as an embedded PNG.
+struct IcoImage {
+    int size;
+    quint8 paletteColours; // 0: no palette
+    quint16 bitsPerPixel;
+    bool png;
+};
+
+constexpr std::array<IcoImage, 4> kIcoImages{{
+    {16, 16, 4, false},
+    {32, 16, 4, false},
+    {48, 0, 32, false},
+    {256, 0, 32, true},
+}};
+
+} // namespace
+
+void AssetsTest::eyeIconHoldsClassicAndFullColourImages() {
     const QString path = QStringLiteral(":/assets/eye.ico");
     QImageReader reader(path);
     QCOMPARE(reader.format(), QByteArray("ico"));
-    QSet<int> sizes;
+    QList<int> sizes;
     for (int i = 0; i < reader.imageCount(); ++i) {
         QVERIFY(reader.jumpToImage(i));
         const QImage image = reader.read();
@@ -143,12 +163,15 @@ void AssetsTest::eyeIconHoldsSixteenColourImagesOf16And32() {
         // The lids sit on a transparent background: the top-left corner is see-through.
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QVERIFY2(hasBluePixel(image), "no blue iris");
-        sizes.insert(image.width());
+        sizes.append(image.width());
     }
-    QCOMPARE(sizes, (QSet<int>{16, 32}));
+    QList<int> expectedSizes;
+    for (const IcoImage& expected : kIcoImages)
+        expectedSizes.append(expected.size);
+    QCOMPARE(sizes, expectedSizes);
 
-    // Qt expands the palette when it decodes, so the colour depth is read from the directory:
-    // each entry and its bitmap header must say 4 bits per pixel, 16 colours.
+    // Qt expands the palette when it decodes, so the storage is read from the directory: each
+    // entry, and the bitmap header or PNG signature it points at.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
@@ -160,17 +183,23 @@ void AssetsTest::eyeIconHoldsSixteenColourImagesOf16And32() {
     };
     QVERIFY(data.size() >= 6);
     QCOMPARE(u16(2), quint16(1)); // an icon, not a cursor
-    const int count = u16(4);
-    QCOMPARE(count, 2);
-    for (int i = 0; i < count; ++i) {
-        const qsizetype entry = 6 + 16 * i;
+    QCOMPARE(int(u16(4)), int(kIcoImages.size()));
+    for (std::size_t i = 0; i < kIcoImages.size(); ++i) {
+        const IcoImage& expected = kIcoImages[i];
+        const qsizetype entry = 6 + 16 * qsizetype(i);
         QVERIFY(data.size() >= entry + 16);
-        QCOMPARE(quint8(data[entry + 2]), quint8(16)); // colours in the palette
-        QCOMPARE(u16(entry + 6), quint16(4));          // bits per pixel
+        // The directory writes 256 as 0.
+        QCOMPARE(int(quint8(data[entry])), expected.size % 256);
+        QCOMPARE(quint8(data[entry + 2]), expected.paletteColours);
+        QCOMPARE(u16(entry + 6), expected.bitsPerPixel);
         const quint32 offset = u32(entry + 12);
         QVERIFY(data.size() >= qsizetype(offset) + 40);
-        QCOMPARE(u32(offset), quint32(40));     // a plain bitmap, not an embedded PNG
-        QCOMPARE(u16(offset + 14), quint16(4)); // the bitmap's own bit count
+        if (expected.png) {
+            QCOMPARE(data.mid(offset, 8), QByteArray("\x89PNG\r\n\x1a\n"));
+        } else {
+            QCOMPARE(u32(offset), quint32(40)); // a plain bitmap header
+            QCOMPARE(u16(offset + 14), expected.bitsPerPixel);
+        }
     }
 }
 

@@ -91,7 +91,7 @@ compare_icns() { # COMMITTED DRAWN NAME
 }
 
 committed="$(find assets -path assets/src -prune -o -type f \( -name '*.jpg' -o -name '*.png' \
-    -o -name '*.ico' -o -name '*.icns' \) -printf '%P\n' | LC_ALL=C sort)"
+    -o -name '*.ico' -o -name '*.icns' -o -name '*.bmp' \) -printf '%P\n' | LC_ALL=C sort)"
 drawn="$(cd "$work/drawn" && find . -type f ! -name renderers.txt -printf '%P\n' | LC_ALL=C sort)"
 if [ "$committed" != "$drawn" ]; then
     fail "the committed pictures are not the ones regenerate.sh draws:"
