@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Compiles the generated Windows resource script with the mingw-w64 resource compiler, reads the
+# Compiles a generated Windows resource script with the mingw-w64 resource compiler, reads the
 # compiled resources back and checks the application icon and the version information.
-#   check_windows_resource.sh RC_FILE ICO_FILE DISPLAY_VERSION MAJOR MINOR WORK_DIR
+#   check_windows_resource.sh RC_FILE PROGRAM ICO_FILE DISPLAY_VERSION MAJOR MINOR WORK_DIR
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-rc="$1" ico="$2" version="$3" major="$4" minor="$5" work="$6"
+rc="$1" program="$2" ico="$3" version="$4" major="$5" minor="$6" work="$7"
 windres=x86_64-w64-mingw32-windres
 require_tool "$windres" binutils-mingw-w64-x86-64
 
@@ -17,26 +17,18 @@ if ! command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1; then
 fi
 
 mkdir -p "$work"
-rm -f "$work/varnoke.res" "$work/varnoke.o"
+rm -f "$work/$program.res" "$work/$program.o"
 # The object file is what the Windows build links; the .res is read back below.
-"$windres" "${preprocessor[@]}" -i "$rc" -O coff -o "$work/varnoke.o" || fail "windres could not compile $rc"
-"$windres" "${preprocessor[@]}" -i "$rc" -O res -o "$work/varnoke.res" || fail "windres could not compile $rc to .res"
+"$windres" "${preprocessor[@]}" -i "$rc" -O coff -o "$work/$program.o" || fail "windres could not compile $rc"
+"$windres" "${preprocessor[@]}" -i "$rc" -O res -o "$work/$program.res" || fail "windres could not compile $rc to .res"
 [ "$failures" -eq 0 ] || finish
-decompiled="$("$windres" -i "$work/varnoke.res" -O rc)" || { fail "cannot read $work/varnoke.res back"; finish; }
+decompiled="$("$windres" -i "$work/$program.res" -O rc)" || { fail "cannot read $work/$program.res back"; finish; }
 
 # The icon group holds every image of the .ico file (its count is bytes 4-5, little-endian).
 images_in_ico=$((16#$(od -A n -j 4 -N 2 -t x2 --endian=little "$ico" | tr -d ' ')))
 icon_images="$(grep -c 'RT_ICON \*/' <<<"$decompiled")"
 expect_equal "icon images" "$icon_images" "$images_in_ico"
-grep -q '"IDI_ICON1" 14 /\* RT_GROUP_ICON \*/' <<<"$decompiled" || fail "no application icon group IDI_ICON1"
 grep -q "Has $images_in_ico elements" <<<"$decompiled" || fail "the icon group does not list $images_in_ico images"
-
-grep -q "FILEVERSION $major, $minor, 0, 0\$" <<<"$decompiled" || fail "FILEVERSION is not $major,$minor,0,0"
-grep -q "PRODUCTVERSION $major, $minor, 0, 0\$" <<<"$decompiled" || fail "PRODUCTVERSION is not $major,$minor,0,0"
-for value in FileVersion ProductVersion; do
-    grep -qF "VALUE \"$value\", \"$version\"" <<<"$decompiled" || fail "$value is not \"$version\""
-done
-grep -qF 'VALUE "OriginalFilename", "varnoke.exe"' <<<"$decompiled" || fail "OriginalFilename is not varnoke.exe"
-grep -qF 'VALUE "ProductName", "Varnoke"' <<<"$decompiled" || fail "ProductName is not Varnoke"
+check_version_resource "$decompiled" "$program" "$version" "$major" "$minor"
 
 finish

@@ -70,3 +70,48 @@ expected_files() {
         done
     } | LC_ALL=C sort
 }
+
+# The VALUE lines of one StringFileInfo block (e.g. 080404b0) of a resource script that windres
+# decompiled.
+version_block() {
+    awk -v block="BLOCK \"$2\"" 'index($0, block) { inside = 1; next }
+        inside && /^[[:space:]]*END/ { exit } inside && /VALUE/' <<<"$1"
+}
+
+# check_version_resource DECOMPILED PROGRAM VERSION MAJOR MINOR: the version resource that
+# windres decompiled (from a .res or straight from an .exe) names PROGRAM.exe at version
+# MAJOR.MINOR and says what it is in Chinese in its Chinese block and in English in its English
+# one; the icon group IDI_ICON1 comes first. Prints what failed through fail().
+check_version_resource() {
+    local decompiled="$1" program="$2" version="$3" major="$4" minor="$5" block value line
+    grep -q "FILEVERSION $major, $minor, 0, 0\$" <<<"$decompiled" ||
+        fail "$program: FILEVERSION is not $major,$minor,0,0"
+    grep -q "PRODUCTVERSION $major, $minor, 0, 0\$" <<<"$decompiled" ||
+        fail "$program: PRODUCTVERSION is not $major,$minor,0,0"
+    grep -q '"IDI_ICON1" 14 /\* RT_GROUP_ICON \*/' <<<"$decompiled" ||
+        fail "$program: no application icon group IDI_ICON1"
+    grep -q 'VALUE "Translation", 0x804, 1200, 0x409, 1200' <<<"$decompiled" ||
+        fail "$program: the translations are not Chinese and English"
+    for block in 080404b0 040904b0; do
+        local values
+        values="$(version_block "$decompiled" "$block")"
+        [ -n "$values" ] || { fail "$program: no StringFileInfo block $block"; continue; }
+        for value in FileVersion ProductVersion; do
+            grep -qF "VALUE \"$value\", \"$version\"" <<<"$values" ||
+                fail "$program: $value in $block is not \"$version\""
+        done
+        grep -qF "VALUE \"OriginalFilename\", \"$program.exe\"" <<<"$values" ||
+            fail "$program: OriginalFilename in $block is not $program.exe"
+        for value in FileDescription ProductName; do
+            line="$(grep -F "VALUE \"$value\"," <<<"$values")"
+            # windres writes every character beyond ASCII as \xNNNN: CJK ones lie in 4e00-9fff.
+            if [ "$block" = 080404b0 ]; then
+                grep -qE '\\x[4-9][0-9a-f]{3}' <<<"$line" ||
+                    fail "$program: $value in the Chinese block is not Chinese: $line"
+            else
+                grep -qE "VALUE \"$value\", \"[A-Za-z][ -~]*\"" <<<"$line" ||
+                    fail "$program: $value in the English block is not English: $line"
+            fi
+        done
+    done
+}
