@@ -37,25 +37,31 @@ windows_qtbase_cache_dir() {
     echo "${XDG_CACHE_HOME:-$HOME/.cache}/varnoke/qtbase-$(windows_qt_version)-mingw64-$key"
 }
 
-# apt-get source needs a deb-src entry; adds one beside each Debian deb entry when there is none.
-ensure_deb_src_entries() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return 0
-    local list=/etc/apt/sources.list.d/varnoke-deb-src.sources
-    echo "Adding deb-src entries in $list"
-    local file
+# Fetches Debian's source of the host's Qt into DIR/qt6-base-* with an apt configuration of its
+# own under DIR/apt: a deb-src entry beside each of the system's Debian deb entries, and package
+# lists and caches of its own, so that the system's apt sources and lists stay as they are.
+fetch_qt_source() {
+    local dir="$1" apt="$1/apt" file
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
     for file in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$file" ] && [ "$file" != "$list" ] || continue
+        [ -e "$file" ] || continue
         # Each stanza that offers binary packages, once more for sources.
         awk 'BEGIN { RS = ""; ORS = "\n\n" }
              /(^|\n)Types:[^\n]*deb([ \n]|$)/ && !/(^|\n)Enabled: *no/ {
                  sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$file"
-    done | as_root tee "$list.tmp" >/dev/null
-    if grep -qE '^deb ' /etc/apt/sources.list 2>/dev/null; then
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            as_root tee /etc/apt/sources.list.d/varnoke-deb-src.list >/dev/null
-    fi
-    as_root mv "$list.tmp" "$list"
-    as_root apt-get update -qq
+    done >"$apt/sources.list.d/deb-src.sources"
+    { grep -E '^deb ' /etc/apt/sources.list 2>/dev/null || true; } | sed 's/^deb /deb-src /' \
+        >"$apt/sources.list"
+    local options=(
+        -o Dir::Etc::sourcelist="$apt/sources.list"
+        -o Dir::Etc::sourceparts="$apt/sources.list.d"
+        -o Dir::State::Lists="$apt/lists"
+        -o Dir::Cache="$apt/cache"
+        # The lists are this folder's; apt's download user need not be able to reach it.
+        -o APT::Sandbox::User=root
+    )
+    apt-get "${options[@]}" update -qq &&
+        (cd "$dir" && apt-get "${options[@]}" source -qq "qt6-base=$(windows_qt_version)")
 }
 
 # Builds qtbase unless the cache has it; prints the installed prefix.
@@ -63,7 +69,7 @@ windows_qtbase_prefix() {
     local cache prefix jobs
     cache="$(windows_qtbase_cache_dir)"
     prefix="$cache/prefix"
-    jobs="${VARNOKE_JOBS:-8}"
+    jobs="${VARNOKE_JOBS:-$(nproc)}"
     mkdir -p "$(dirname "$cache")"
     # Two runs at once build it once.
     exec 8>"$cache.lock"
@@ -74,13 +80,11 @@ windows_qtbase_prefix() {
         return 0
     fi
 
-    ensure_deb_src_entries >&2
     local work="$cache.work"
     rm -rf "$work" "$cache"
     mkdir -p "$work"
     echo "-- Fetching Debian's qt6-base $(windows_qt_version) source" >&2
-    (cd "$work" && apt-get source -qq "qt6-base=$(windows_qt_version)") >"$work/source.log" 2>&1 ||
-        { cat "$work/source.log" >&2; return 1; }
+    fetch_qt_source "$work" >"$work/source.log" 2>&1 || { cat "$work/source.log" >&2; return 1; }
     local src
     src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
     [ -n "$src" ] || { echo "apt-get source qt6-base left no source tree" >&2; return 1; }
