@@ -124,7 +124,7 @@ ensure_windows_packages() {
     ensure_packages cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools googletest \
         libfast-float-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
         binutils-mingw-w64-x86-64 wine64 nsis zip unzip xvfb xauth x11-utils openbox xdotool xclip \
-        imagemagick fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
+        imagemagick fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n locales
 }
 
 # The version users see, as CMakeLists.txt writes it: 1.00.

@@ -19,26 +19,25 @@ windows_dll_dirs() {
 }
 
 # Wine gives a program the locale the C library sets from LC_ALL, and the C library knows only
-# generated locales: ensure_test_locales LIST makes those the window tests run under, named one
-# a line in LIST (tests/ui writes it into the build tree).
-ensure_test_locales() {
-    local list="$1" available locale
-    available="$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
-    # The list comes in on its own descriptor: apt-get, run in the loop, may read standard input.
-    while IFS= read -r -u 3 locale; do
-        local wanted="${locale,,}.utf8"
-        grep -qx "$wanted" <<<"$available" && continue
-        ensure_packages locales
-        as_root localedef -i "$locale" -c -f UTF-8 "$locale.UTF-8"
-    done 3<"$list"
+# compiled locales: make_test_locales LIST DIR compiles those the window tests run under, named
+# one a line in LIST (tests/ui writes it into the build tree), into DIR, and points the C library
+# there (LOCPATH), so that the system's locales stay as they are.
+make_test_locales() {
+    local list="$1" dir="$2"
+    local locales=()
+    mapfile -t locales <"$list"
+    bash "$VARNOKE_ROOT/tests/cli/make_locales.sh" "$dir" "${locales[@]}"
+    export LOCPATH="$dir"
 }
 
 start_wine() {
     local qt_prefix="$1"
     WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/varnoke-wine.XXXXXX")"
     export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
-    # Varnoke needs neither .NET nor a browser engine: no offers to install Mono or Gecko.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # Varnoke needs neither .NET nor a browser engine: no offers to install Mono or Gecko. Nor
+    # may Wine's menu builder write the Start-menu entries of our installs into the host's desktop
+    # menus, where they would outlive the prefix.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
     local dirs=() dir
     while IFS= read -r dir; do
