@@ -9,11 +9,13 @@
 #      uninstalls it again;
 #   7. renders the window with the windows platform to build/windows/screenshot-windows.png
 #      (with --screenshot also to docs/screenshot-windows.png).
-# Prints each stage's time. VARNOKE_JOBS sets the build's parallelism (default 8).
+# Prints each stage's time. VARNOKE_JOBS sets the build's parallelism (default: the number of
+# processors). The host keeps its apt sources, desktop menus and locales: the last stage checks.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 source "$VARNOKE_ROOT/scripts/windows/qtbase.sh"
 source "$VARNOKE_ROOT/scripts/windows/wine.sh"
+source "$VARNOKE_ROOT/scripts/windows/host_state.sh"
 cd "$VARNOKE_ROOT"
 
 update_screenshot=0
@@ -25,7 +27,7 @@ for arg in "$@"; do
 done
 
 build="$VARNOKE_ROOT/build/windows"
-jobs="${VARNOKE_JOBS:-8}"
+jobs="${VARNOKE_JOBS:-$(nproc)}"
 timings=()
 timed() {
     local name="$1" start=$SECONDS
@@ -56,6 +58,8 @@ cross_build() {
     # and the cross compiler must not see the rest of /usr/include.
     mkdir -p "$build/deps/include"
     cp -r /usr/include/fast_float "$build/deps/include/"
+    # What the package's notices say of Qt: its source package and how it was built.
+    printf '%s\n' "${VARNOKE_QT_OPTIONS[@]}" >"$build/deps/qt-build-options.txt"
     cmake -S . -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$VARNOKE_ROOT/cmake/toolchains/x86_64-w64-mingw32.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
@@ -63,6 +67,8 @@ cross_build() {
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DFastFloat_INCLUDE_DIR="$build/deps/include" \
         -DVARNOKE_GTEST_SOURCE_DIR=/usr/src/googletest \
+        -DVARNOKE_QT_SOURCE_PACKAGE="qt6-base $(windows_qt_version)" \
+        -DVARNOKE_QT_OPTIONS_FILE="$build/deps/qt-build-options.txt" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$VARNOKE_ROOT/scripts/windows/wine-run.sh" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build.configure.log" ||
         { cat "$build.configure.log" >&2; return 1; }
@@ -101,6 +107,7 @@ render_screenshot() {
 
 trap 'stop_wine' EXIT
 ensure_windows_packages
+host_before="$(host_state)"
 qt=""
 # qtbase's source holds no translations; Qt's catalogues are the same files on every platform, so
 # the host's (qt6-translations-l10n, of the same Qt version) join the Windows Qt.
@@ -112,15 +119,20 @@ get_qt() {
 }
 timed "qtbase (cached after once)" get_qt
 timed "cross-build" cross_build "$qt"
-ensure_test_locales "$build/tests/ui/test_locales.txt"
+timed "test locales" make_test_locales "$build/tests/ui/test_locales.txt" "$build/locales"
 timed "Wine prefix" start_wine "$qt"
 timed "tests under Wine" run_tests_under_wine
 timed "zip and installer" make_packages
 version="$(sed -n 's/^VARNOKE_PACKAGE_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
 zip="$build/dist/varnoke-$version-win64.zip"
 installer="$build/dist/varnoke-$version-win64.exe"
-timed "zip check" bash tests/packaging/windows/check_zip.sh "$zip"
+major="${version%%.*}" minor=$((10#${version#*.}))
+qt_version="$(windows_qt_version)"
+qt_version="${qt_version%%+*}"
+timed "zip check" bash tests/packaging/windows/check_zip.sh "$zip" "$version" "$major" "$minor" \
+    "$qt_version"
 timed "installer check" bash tests/packaging/windows/check_installer.sh "$installer" "$version" \
-    "$build/installed-window.png"
+    "$major" "$minor" "$qt_version" "$build/installed-window.png"
 timed "screenshot" render_screenshot
+timed "host left as it was" check_host_state "$host_before"
 print_timings

@@ -62,6 +62,9 @@ if [ -f "$copyright" ]; then
         [ -n "$line" ] || continue
         grep -qF " $line" "$copyright" || { fail "copyright lacks the LICENSE line: $line"; break; }
     done <"$license_file"
+    # fast_float is compiled into both programs: its own stanza, with its licences.
+    grep -qx 'Files: fast_float/\*' "$copyright" || fail "copyright has no stanza for fast_float"
+    grep -qx 'License: Expat or Apache-2.0' "$copyright" || fail "copyright lacks fast_float's licences"
 fi
 
 finish

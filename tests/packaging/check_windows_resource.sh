@@ -29,6 +29,7 @@ images_in_ico=$((16#$(od -A n -j 4 -N 2 -t x2 --endian=little "$ico" | tr -d ' '
 icon_images="$(grep -c 'RT_ICON \*/' <<<"$decompiled")"
 expect_equal "icon images" "$icon_images" "$images_in_ico"
 grep -q "Has $images_in_ico elements" <<<"$decompiled" || fail "the icon group does not list $images_in_ico images"
+expect_equal "icon frames" "$(icon_frames "$decompiled")" "$expected_icon_frames"
 check_version_resource "$decompiled" "$program" "$version" "$major" "$minor"
 
 finish

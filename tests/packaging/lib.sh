@@ -115,3 +115,32 @@ check_version_resource() {
         done
     done
 }
+
+# The images of the application icon group in a resource script that windres decompiled, one
+# "WIDTHxHEIGHT BITS" a line (the group stores 256 as 0).
+icon_frames() {
+    sed -n '/"IDI_ICON1" 14/,/^END/p' <<<"$1" |
+        sed -n 's/^ *"\\\([0-7]*\)\\\([0-7]*\)\\[0-7]*\\[0-7]*", *[0-9]*, *\([0-9]*\),.*/\1 \2 \3/p' |
+        while read -r width height bits; do
+            width=$((8#$width)) height=$((8#$height))
+            echo "$((width == 0 ? 256 : width))x$((height == 0 ? 256 : height)) $bits"
+        done
+}
+
+# The frames a Windows program's icon must have: the classic 16-colour 16 and 32 pixel ones,
+# and full-colour 48 and 256 pixel ones for Explorer's large icons.
+expected_icon_frames="16x16 4
+32x32 4
+48x48 32
+256x256 32"
+
+# check_windows_program EXE VERSION MAJOR MINOR: the built program's own resources, read straight
+# from it: the icon frames and the version resource.
+check_windows_program() {
+    local exe="$1" program decompiled
+    program="$(basename "$exe" .exe)"
+    decompiled="$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null)" ||
+        { fail "$program.exe has no resources windres can read"; return; }
+    expect_equal "icon frames of $program.exe" "$(icon_frames "$decompiled")" "$expected_icon_frames"
+    check_version_resource "$decompiled" "$program" "$2" "$3" "$4"
+}

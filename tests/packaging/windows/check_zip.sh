@@ -3,13 +3,15 @@
 # the zip or is Windows' own, no DLL is in it that nothing imports, and the unpacked program
 # starts on the windows platform until its window is shown, with nothing from the build on its
 # DLL search path; so does the command-line program, on the worked example. Runs inside the prefix of scripts/windows/wine.sh.
-#   check_zip.sh ZIP
+# It also holds the readme, our licence and the third-party notices, no Qt catalogue that holds
+# nothing, and both programs carry the icon and a version resource.
+#   check_zip.sh ZIP VERSION MAJOR MINOR QT_VERSION
 set -uo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/../lib.sh"
 source "$here/lib.sh"
 
-zip="$(realpath "$1")"
+zip="$(realpath "$1")" version="$2" major="$3" minor="$4" qt_version="$5"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,6 +27,10 @@ for plugin in platforms/qwindows.dll imageformats/qjpeg.dll styles/qwindowsvista
 done
 
 check_import_closure "$top"
+check_package_documents "$top" "$qt_version"
+for program in varnoke varnoke-calc; do
+    check_windows_program "$top/$program.exe" "$version" "$major" "$minor"
+done
 start_until_shown "$(windows_path "$top/varnoke.exe")" "the unpacked program"
 
 # The command-line program from the zip, as a script would run it, on the worked example.

@@ -49,3 +49,56 @@ start_until_shown() {
     [ "$status" -eq 0 ] || fail "$what exited with status $status: $errors"
     grep -q "varnoke: window shown" <<<"$errors" || fail "$what never showed its window: $errors"
 }
+
+# A Qt catalogue (.qm) that holds translations: after its 16-byte signature come tagged blocks
+# (a tag byte, a 4-byte big-endian length), and one of them is the messages block (tag 0x69)
+# with something in it.
+qm_holds_messages() {
+    local file="$1" size at tag length
+    size="$(stat -c %s "$file")"
+    at=16
+    while [ $((at + 5)) -le "$size" ]; do
+        tag="$(od -A n -j "$at" -N 1 -t x1 "$file" | tr -d ' ')"
+        length=$((16#$(od -A n -j $((at + 1)) -N 4 -t x1 "$file" | tr -d ' ')))
+        [ "$tag" = 69 ] && [ "$length" -gt 0 ] && return 0
+        at=$((at + 5 + length))
+    done
+    return 1
+}
+
+# check_package_documents FOLDER QT_VERSION: the readme, our licence and the third-party notices
+# are in FOLDER, and the notices cover what the folder ships.
+check_package_documents() {
+    local folder="$1" qt_version="$2" notices="$1/THIRD-PARTY-NOTICES.txt" readme="$1/README.txt"
+    [ -s "$folder/LICENSE.txt" ] || fail "no LICENSE.txt in $folder"
+    grep -q "MIT License" "$folder/LICENSE.txt" 2>/dev/null || fail "LICENSE.txt is not our MIT licence"
+    if [ ! -s "$readme" ]; then
+        fail "no README.txt in $folder"
+    else
+        # Chinese and English, both saying how to start each program and where the source is.
+        grep -q "启动方法" "$readme" || fail "README.txt says nothing in Chinese on starting Varnoke"
+        grep -q "Starting it" "$readme" || fail "README.txt says nothing in English on starting Varnoke"
+        for what in varnoke.exe varnoke-calc.exe "源代码" "Source code"; do
+            grep -qF "$what" "$readme" || fail "README.txt does not mention $what"
+        done
+    fi
+    if [ ! -s "$notices" ]; then
+        fail "no THIRD-PARTY-NOTICES.txt in $folder"
+        return
+    fi
+    grep -q "^Qt $qt_version" "$notices" || fail "the notices do not name Qt $qt_version"
+    grep -q "apt-get source qt6-base=" "$notices" || fail "the notices do not say how to get Qt's source"
+    grep -q -- "-DFEATURE_" "$notices" || fail "the notices do not give Qt's build options"
+    # One notice for each library that is shipped or built into what is.
+    local part
+    for part in "GNU Lesser General Public License" "GCC Runtime Library Exception" winpthreads \
+        fast_float src/3rdparty/libjpeg src/3rdparty/zlib src/3rdparty/pcre2 \
+        src/3rdparty/harfbuzz-ng src/3rdparty/libpng src/3rdparty/md4c src/3rdparty/freetype; do
+        grep -qF "$part" "$notices" || fail "the notices lack $part"
+    done
+    local qm
+    for qm in "$folder"/translations/*.qm; do
+        [ -e "$qm" ] || continue
+        qm_holds_messages "$qm" || fail "${qm#"$folder"/} holds no translations"
+    done
+}
