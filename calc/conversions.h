@@ -40,6 +40,12 @@ bool isNumericText(std::string_view text, const NumberConventions& conventions =
 std::optional<double> readNumericText(std::string_view text,
                                       const NumberConventions& conventions = {});
 
+// The decimal that readNumericText reads from a text, before any rounding: ASCII digits,
+// "[+-]digits[.digits][e[+-]digits]" with a digit on both sides of a point (".5" gives "0.5").
+// Nothing where readNumericText gives nothing.
+std::optional<std::string> numericTextAsDecimal(std::string_view text,
+                                                const NumberConventions& conventions = {});
+
 // The text shown for a finite value: at most 15 significant digits, plain notation where it
 // fits, otherwise a mantissa, "E", the exponent's sign and at least two exponent digits.
 std::string formatNumber(double value, const NumberConventions& conventions = {});

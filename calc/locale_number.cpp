@@ -309,6 +309,25 @@ std::optional<double> readNumericText(std::string_view text, const NumberConvent
     return detail::readNumericTextFully(text, conventions);
 }
 
+std::optional<std::string> numericTextAsDecimal(std::string_view text,
+                                                const NumberConventions& conventions) {
+    if (!readNumericText(text, conventions)) {
+        return std::nullopt;
+    }
+    std::string decimal = *normalizedNumber(text, conventions);
+    const std::size_t point = decimal.find('.');
+    if (point == std::string::npos) {
+        return decimal;
+    }
+    if (point + 1 == decimal.size() || !isDigit(decimal[point + 1])) {
+        decimal.insert(point + 1, "0");
+    }
+    if (point == 0 || !isDigit(decimal[point - 1])) {
+        decimal.insert(point, "0");
+    }
+    return decimal;
+}
+
 bool isNumericText(std::string_view text, const NumberConventions& conventions) {
     return readNumericText(text, conventions).has_value();
 }

@@ -1,12 +1,15 @@
 #include "cli/design_evaluator.h"
 
+#include "calc/decibels.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace varnoke::cli {
 
-double gainFromDecibels(double decibels) {
-    return std::pow(10.0, decibels / 10.0);
+double gainFromDecibels(std::string_view decibels, const NumberConventions& conventions) {
+    const std::optional<std::string> decimal = numericTextAsDecimal(decibels, conventions);
+    return decimal ? varnoke::gainFromDecibels(*decimal).value_or(NAN) : NAN;
 }
 
 std::string shortestText(double value, const NumberConventions& conventions) {
@@ -37,7 +40,7 @@ const DesignEvaluator::Reading& DesignEvaluator::read(std::size_t input, std::st
     reading.text.assign(text);
     reading.value = readNumericText(text, m_conventions);
     if (m_gainInDecibels && input == kInputCount - 1 && reading.value) {
-        reading.value = gainFromDecibels(*reading.value);
+        reading.value = gainFromDecibels(text, m_conventions);
         reading.gainText = std::isfinite(*reading.value)
                                ? shortestText(*reading.value, m_conventions)
                                : std::string();

@@ -87,8 +87,9 @@ private:
     std::array<Reading, kInputCount> m_readings;
 };
 
-// gain = 10^(dB/10): one power of ten, the rest of the arithmetic unchanged.
-double gainFromDecibels(double decibels);
+// The double nearest to 10^(dB/10) for the decimal the text is under the conventions, exactly
+// as typed; NaN where it is no number.
+double gainFromDecibels(std::string_view decibels, const NumberConventions& conventions);
 
 // The shortest text that reads back as exactly this double in the given conventions.
 std::string shortestText(double value, const NumberConventions& conventions);

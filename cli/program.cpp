@@ -29,9 +29,10 @@ Design inputs, each a number, a list V1,V2,... or a range START:STOP:STEP:
   --b MM         narrow side b of the waveguide, in mm
   --freq GHZ     working frequency, in GHz
   --gain G       wanted gain as a power ratio (100, not 20 dB)
-  --gain-db DB   wanted gain in decibels instead: the gain is 10^(DB/10),
-                 computed once as std::pow(10.0, DB/10.0); the rest of the
-                 arithmetic is unchanged
+  --gain-db DB   wanted gain in decibels instead: the gain is the double
+                 nearest to 10^(DB/10) for the decimal DB exactly as typed,
+                 on every platform alike; the rest of the arithmetic is
+                 unchanged
 A range holds START, START+STEP, ... up to STOP, computed exactly from the
 digits typed: 0.1:0.3:0.1 is 0.1, 0.2 and 0.3. Every combination is computed,
 the gain varying fastest, then freq, then b, then a; at most 10000000 designs.

@@ -40,12 +40,12 @@ ensure_packages() {
 
 # What building and testing the program needs on Debian or Ubuntu. The varnoke-calc tests make
 # the locales they run under from the locale sources (locales) and format its manual page
-# (groff-base).
+# (groff-base); MPFR is the reference of the decibel test.
 ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n \
-        locales groff-base
+        locales groff-base libmpfr-dev
     # The accessibility test drives the program through the AT-SPI bus under Xvfb.
     ensure_packages xvfb dbus at-spi2-core python3-pyatspi
     ensure_python_packages

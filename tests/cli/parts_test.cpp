@@ -1,5 +1,6 @@
 // The pieces of varnoke-calc on their own: the option table, exact ranges, the record reader
 // and the locale's grouping.
+#include "calc/decibels.h"
 #include "cli/decimal_range.h"
 #include "cli/design_evaluator.h"
 #include "cli/options.h"
@@ -216,16 +217,44 @@ TEST(RecordReaderTest, AQuoteLeftOpenAtTheEndIsReported) {
 // --- The gain in decibels and the locale's grouping -------------------------------------------
 
 TEST(GainInDecibelsTest, ShortestTextReadsBackAsTheSameDouble) {
-    for (const double decibels : {-3.0, 0.0, 3.0, 20.0, 21.5, 33.3}) {
-        const double gain = gainFromDecibels(decibels);
-        EXPECT_EQ(gain, std::pow(10.0, decibels / 10.0));
+    for (const char* decibels : {"-3", "0", "3", "20", "21.5", "33.3"}) {
+        const double gain = gainFromDecibels(decibels, {".", ""});
+        EXPECT_EQ(gain, varnoke::gainFromDecibels(decibels)) << decibels;
         for (const NumberConventions& conventions :
              {NumberConventions{".", ""}, NumberConventions{",", "."}}) {
             EXPECT_EQ(readNumericText(shortestText(gain, conventions), conventions), gain)
                 << shortestText(gain, conventions);
         }
     }
-    EXPECT_EQ(shortestText(gainFromDecibels(20.0), {".", ""}), "100");
+    EXPECT_EQ(shortestText(gainFromDecibels("20", {".", ""}), {".", ""}), "100");
+}
+
+// The level is the decimal as the user typed it in any form the reader takes, not a double.
+TEST(GainInDecibelsTest, TakesTheDecimalTypedInEveryForm) {
+    struct Case {
+        const char* typed;
+        NumberConventions conventions;
+        const char* decimal;
+    };
+    const Case cases[] = {
+        {"20.5", {".", ""}, "20.5"},
+        {"２０．５", {".", ""}, "20.5"},
+        {" +20.5e0 ", {".", ""}, "20.5"},
+        {".5", {".", ""}, "0.5"},
+        {"-5.", {".", ""}, "-5"},
+        {"20,5", {",", "."}, "20.5"},
+        {"1.000,25", {",", "."}, "1000.25"},
+        {"٢٠٫٥", {"٫", "٬", "٠"}, "20.5"},
+        {"0.30000000000000000000000000001", {".", ""}, "0.30000000000000000000000000001"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gainFromDecibels(c.typed, c.conventions),
+                  varnoke::gainFromDecibels(c.decimal).value())
+            << c.typed;
+    }
+    EXPECT_TRUE(std::isnan(gainFromDecibels("20 dB", {".", ""})));
+    // 20.5 dB is 112.20184543019634, which pow(10, 20.5 / 10) misses by one ulp.
+    EXPECT_EQ(gainFromDecibels("20.5", {".", ""}), 112.20184543019634);
 }
 
 TEST(PosixGroupingTest, GroupSizesFromTheLocalesGroupingString) {
