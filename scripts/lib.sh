@@ -59,6 +59,12 @@ ensure_python_packages() {
         python3-setuptools python3-wheel python3-build python3-venv python3-matplotlib
 }
 
+# The window managers the title-bar test runs the window under (icewm honours a window's Motif
+# hints, openbox does not), and the tools it looks at the window with.
+ensure_window_manager_test_packages() {
+    ensure_packages xvfb icewm openbox wmctrl xdotool x11-utils
+}
+
 # The validators and tools the packaging checks run: the desktop entry, the metainfo, the Windows
 # resource script (mingw's windres, which preprocesses with cpp), the macOS property list, and
 # CPack's dependency scan (dpkg-shlibdeps on the programs `file` finds).

@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_build_packages
+ensure_window_manager_test_packages
 ensure_clang_packages
 
 export QT_QPA_PLATFORM=offscreen

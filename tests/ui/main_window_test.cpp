@@ -22,6 +22,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using varnoke::MainWindow;
 
 namespace {
@@ -271,6 +275,21 @@ void MainWindowTest::windowFrame() {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
+    // Without it the platform adds the buttons a plain window has, maximize among them.
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    // The border stays sizable: no fixed size.
+    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        // What Windows draws the frame from: a sizing border, minimize, and maximize greyed out.
+        const LONG_PTR style =
+            GetWindowLongPtrW(reinterpret_cast<HWND>(m_window->winId()), GWL_STYLE);
+        QVERIFY(style & WS_THICKFRAME);
+        QVERIFY(style & WS_MINIMIZEBOX);
+        QVERIFY(style & WS_SYSMENU);
+        QVERIFY(!(style & WS_MAXIMIZEBOX));
+    }
+#endif
 
     // Not the default button while the focus is in a field.
     QVERIFY(!control<QPushButton>("Command1")->isDefault());
