@@ -4,6 +4,8 @@
 # is; no git needed) and compares them with the committed ones by their decoded pixels: the same
 # size and frames exactly, colours within a small tolerance. Where the renderers are the ones
 # the committed pictures were drawn with (assets/renderers.txt), the bytes must match as well.
+# The documentation's screenshot, rendered afresh from the build by scripts/screenshots.sh, must
+# match docs/screenshot.png within the same tolerance.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib.sh"
 cd "$VARNOKE_ROOT"
@@ -109,8 +111,17 @@ for name in $committed; do
     esac
 done
 
+pictures_failures=$failures
+# A change to the window or to its pictures without a new screenshot shows here.
+bash scripts/screenshots.sh "$work/screens" >/dev/null
+compare_image docs/screenshot.png "$work/screens/screenshot.png" docs/screenshot.png
+
 if [ "$failures" -ne 0 ]; then
-    echo "$failures difference(s): run assets/regenerate.sh and commit the pictures it draws." >&2
+    echo "$failures difference(s):" >&2
+    [ "$pictures_failures" -eq 0 ] ||
+        echo "    run assets/regenerate.sh and commit the pictures it draws" >&2
+    [ "$failures" -eq "$pictures_failures" ] ||
+        echo "    run scripts/screenshots.sh and commit docs/screenshot.png" >&2
     exit 1
 fi
 if [ "$same_renderers" -eq 1 ]; then
@@ -118,3 +129,4 @@ if [ "$same_renderers" -eq 1 ]; then
 else
     echo "The committed pictures match what their sources draw here, within the tolerance."
 fi
+echo "docs/screenshot.png matches what the build renders, within the tolerance."
