@@ -1,8 +1,12 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <variant>
+#include <vector>
 
 namespace varnoke::cli {
 namespace {
@@ -38,6 +42,51 @@ const OptionEntry* findOption(std::string_view name) {
     return nullptr;
 }
 
+// The edits that turn one name into the other: insertions, deletions and substitutions.
+std::size_t editDistance(std::string_view from, std::string_view to) {
+    std::vector<std::size_t> row(to.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[to.size()];
+}
+
+// The option a mistyped name most likely meant: the nearest in edits among those within a
+// third of its letters and those it begins with or that begin with it ("--frequency", "--enc").
+std::optional<std::string_view> closestOptionName(std::string_view name) {
+    const std::size_t mostEdits = std::max<std::size_t>(2, name.size() / 3);
+    std::optional<std::string_view> closest;
+    std::size_t closestDistance = SIZE_MAX;
+    for (const OptionEntry& entry : kOptionEntries) {
+        const bool prefix =
+            name.size() > 1 && (name.starts_with(entry.name) || entry.name.starts_with(name));
+        const std::size_t distance = editDistance(name, entry.name);
+        if ((prefix || distance <= mostEdits) && distance < closestDistance) {
+            closest = entry.name;
+            closestDistance = distance;
+        }
+    }
+    return closest;
+}
+
+std::string unknownOptionMessage(std::string_view name) {
+    std::string message = "unknown option '--" + std::string(name) + "'";
+    if (const std::optional<std::string_view> closest = closestOptionName(name)) {
+        message += "; did you mean '--" + std::string(*closest) + "'?";
+    }
+    return message;
+}
+
 OutputFormat formatNamed(std::string_view name) {
     constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats{{
         {"text", OutputFormat::Text},
@@ -62,6 +111,12 @@ public:
             const std::string& argument = m_arguments[m_next++];
             if (argument == "-h") {
                 m_options.help = true;
+            } else if (argument == "--") {
+                // The program takes no operands; "--" only ends the options.
+                if (m_next < m_arguments.size()) {
+                    throw UsageError("unexpected argument '" + m_arguments[m_next] +
+                                     "' after '--'");
+                }
             } else if (argument.starts_with("--") && argument.size() > 2) {
                 readOption(std::string_view(argument).substr(2));
             } else {
@@ -77,7 +132,7 @@ private:
         const std::string_view name = text.substr(0, equals);
         const OptionEntry* entry = findOption(name);
         if (entry == nullptr) {
-            throw UsageError("unknown option '--" + std::string(name) + "'");
+            throw UsageError(unknownOptionMessage(name));
         }
         if (!m_seen.insert(std::string(name)).second) {
             throw UsageError("--" + std::string(name) + " is given twice");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 
 #ifndef VARNOKE_DISPLAY_VERSION
@@ -53,13 +54,15 @@ Output:
                  whatever the locale.
   -h, --help     show this help and exit
   --version      show the version and exit
+  --             end the options
 
 Results, in the order they are computed: A, B, RH, RE, L (mm), RH/RE and
 L_corrected (mm), each the text the window writes (15 significant digits).
 
 Exit status:
   0  every design computed all seven results
-  1  usage error or unreadable input; nothing computed
+  1  usage error, unreadable input or an internal error; nothing computed,
+     or what was computed before the error is written
   2  some entry is not a number or some row is broken; the other rows are
      written
   3  some design stopped early; the results it reached are written
@@ -359,6 +362,16 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
         status = kExitUsage;
     } catch (const LocaleError& error) {
         fail(error.what());
+        status = kExitUsage;
+    } catch (const std::bad_alloc&) {
+        fail("out of memory");
+        status = kExitUsage;
+    } catch (const std::exception& error) {
+        // The last resort: whatever went wrong is one line and a documented status, not abort().
+        fail(std::string("internal error: ") + error.what());
+        status = kExitUsage;
+    } catch (...) {
+        fail("internal error");
         status = kExitUsage;
     }
     try {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     std::map<std::string, std::string> files;
     std::optional<NumberConventions> locale; // nothing: "not installed"
     std::size_t pieceSize = 1 << 16;
+    // When set, opening any file throws std::logic_error with this text: a fault of no kind the
+    // program expects.
+    std::optional<std::string> unexpectedFailure;
 
     ByteSource& standardInput() override {
         m_in = std::make_unique<StringSource>(input, pieceSize);
@@ -69,6 +73,9 @@ public:
     ByteSink& standardOutput() override { return m_out; }
     ByteSink& standardError() override { return m_err; }
     std::unique_ptr<ByteSource> openFile(const std::string& path) override {
+        if (unexpectedFailure) {
+            throw std::logic_error(*unexpectedFailure);
+        }
         const auto it = files.find(path);
         if (it == files.end()) {
             throw IoError("cannot read '" + path + "': No such file or directory");

@@ -219,6 +219,27 @@ TEST(UsageErrorTest, UnreadableFileIsStatusOne) {
     EXPECT_EQ(result.err, "varnoke-calc: cannot read 'missing.csv': No such file or directory\n");
 }
 
+TEST(UsageErrorTest, AnUnexpectedFaultIsOneLineAndStatusOne) {
+    FakeEnvironment environment;
+    environment.unexpectedFailure = "vector::_M_range_check";
+    const testing::RunResult result = environment.run({"--input", "designs.csv"});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.err, "varnoke-calc: internal error: vector::_M_range_check\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(OptionsTest, DoubleDashEndsTheOptions) {
+    const testing::RunResult plain = runWith(kWorkedExample);
+    const testing::RunResult ended = runWith(withArguments(kWorkedExample, {"--"}));
+    EXPECT_EQ(ended.status, kExitComplete) << ended.err;
+    EXPECT_EQ(ended.out, plain.out);
+    // A value may itself be "--" or start with it; it is still the option's value.
+    const testing::RunResult value =
+        runWith({"--a", "22.86", "--b", "10.16", "--freq", "10", "--gain", "--"});
+    EXPECT_EQ(value.status, kExitNotANumber);
+    EXPECT_EQ(value.err, "varnoke-calc: gain: '--' is not a number\n");
+}
+
 TEST(HelpTest, HelpAndVersionGoToStandardOutput) {
     const testing::RunResult help = runWith({"--help"});
     EXPECT_EQ(help.status, kExitComplete);
