@@ -45,8 +45,9 @@ public:
 
     QString text(QAccessible::Text t) const override {
         QString text;
+        // A password field's value is a star a character, as Qt's own interface says it.
         if (t == QAccessible::Value && edit()->echoMode() != QLineEdit::NoEcho)
-            text = showsText() ? edit()->text() : edit()->displayText();
+            text = showsText() ? edit()->text() : QString(edit()->text().size(), u'*');
         if (text.isEmpty())
             text = QAccessibleWidget::text(t);
         if (text.isEmpty() && t == QAccessible::Description)

@@ -194,6 +194,7 @@ class AccessibleEditTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
 
     void itemsQtCannotFind_data();
     void itemsQtCannotFind();
@@ -220,6 +221,17 @@ void AccessibleEditTest::initTestCase() {
     for (LabelledField* field : {m_qts.get(), m_ours.get()})
         field->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_ours->window));
+}
+
+// Each test starts from plain fields, as the window has them.
+void AccessibleEditTest::init() {
+    for (LabelledField* field : {m_qts.get(), m_ours.get()}) {
+        field->edit->setEchoMode(QLineEdit::Normal);
+        field->edit->setReadOnly(false);
+        field->edit->setPlaceholderText({});
+        field->edit->clear();
+        field->edit->setAccessibleDescription(QStringLiteral("mm"));
+    }
 }
 
 void AccessibleEditTest::itemsQtCannotFind_data() {
@@ -329,12 +341,18 @@ void AccessibleEditTest::saysWhatQtsOwnInterfaceSays_data() {
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("placeholder");
-    QTest::newRow("empty") << "" << 0 << -1 << 0 << false << "";
-    QTest::newRow("empty with a placeholder") << "" << 0 << -1 << 0 << false << "10";
-    QTest::newRow("a number, caret inside") << "22.86" << 2 << -1 << 0 << false << "";
-    QTest::newRow("a number, part selected") << "22.86" << 4 << 1 << 3 << false << "";
-    QTest::newRow("selected backwards") << "104.022840396592" << 3 << 9 << -6 << false << "";
-    QTest::newRow("read-only") << "135" << 3 << -1 << 0 << true << "";
+    QTest::addColumn<int>("echo");
+    const int normal = QLineEdit::Normal;
+    QTest::newRow("empty") << "" << 0 << -1 << 0 << false << "" << normal;
+    QTest::newRow("empty with a placeholder") << "" << 0 << -1 << 0 << false << "10" << normal;
+    QTest::newRow("a number, caret inside") << "22.86" << 2 << -1 << 0 << false << "" << normal;
+    QTest::newRow("a number, part selected") << "22.86" << 4 << 1 << 3 << false << "" << normal;
+    QTest::newRow("selected backwards")
+        << "104.022840396592" << 3 << 9 << -6 << false << "" << normal;
+    QTest::newRow("read-only") << "135" << 3 << -1 << 0 << true << "" << normal;
+    // Not the window's, but any line edit gets this interface: it must keep a secret too.
+    QTest::newRow("password") << "22.86" << 2 << -1 << 0 << false << "" << int(QLineEdit::Password);
+    QTest::newRow("no echo") << "22.86" << 2 << -1 << 0 << false << "" << int(QLineEdit::NoEcho);
 }
 
 void AccessibleEditTest::saysWhatQtsOwnInterfaceSays() {
@@ -344,7 +362,10 @@ void AccessibleEditTest::saysWhatQtsOwnInterfaceSays() {
     QFETCH(int, selectionLength);
     QFETCH(bool, readOnly);
     QFETCH(QString, placeholder);
+    QFETCH(int, echo);
+    const int normalEcho = QLineEdit::Normal;
     for (LabelledField* field : {m_qts.get(), m_ours.get()}) {
+        field->edit->setEchoMode(static_cast<QLineEdit::EchoMode>(echo));
         field->edit->setText(text);
         field->edit->setReadOnly(readOnly);
         field->edit->setPlaceholderText(placeholder);
@@ -399,7 +420,10 @@ void AccessibleEditTest::saysWhatQtsOwnInterfaceSays() {
         QCOMPARE(ourStart, qtsStart);
         QCOMPARE(ourEnd, qtsEnd);
     }
-    QCOMPARE(ourText->text(0, ourText->characterCount()), text);
+    // A password field keeps its text to itself; its length it tells.
+    QCOMPARE(ourText->text(0, ourText->characterCount()), echo == normalEcho ? text : QString());
+    QCOMPARE(ourText->text(0, ourText->characterCount()),
+             qtsText->text(0, qtsText->characterCount()));
     QCOMPARE(ourText->text(1, 0), qtsText->text(1, 0));
     for (Query query : kQueries) {
         // The caret's offset, -2, for each boundary Qt answers at every offset.
