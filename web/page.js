@@ -29,7 +29,24 @@
   const boxButton = document.getElementById("MessageOk");
   const calculateButton = document.getElementById("Command1");
 
-  boxButton.addEventListener("click", () => box.close());
+  // The command goes on the moment the box is dismissed, not when the browser gets round to its
+  // close event (a frame later in Chromium), and a late close event of one box must not dismiss
+  // the next.
+  let dismiss = null;
+  function dismissBox() {
+    const resume = dismiss;
+    dismiss = null;
+    if (box.open) box.close();
+    resume?.();
+  }
+  boxButton.addEventListener("click", dismissBox);
+  box.addEventListener("cancel", (event) => {
+    event.preventDefault(); // Escape dismisses the box as 确定 does
+    dismissBox();
+  });
+  box.addEventListener("close", () => {
+    if (!box.open && dismiss) dismissBox(); // closed by the browser itself
+  });
 
   // Resolves once the user has dismissed the box, by 确定 or Escape.
   function showMessage(prompt, title, icon) {
@@ -37,7 +54,7 @@
     boxText.textContent = prompt;
     box.dataset.icon = icon;
     return new Promise((resolve) => {
-      box.addEventListener("close", () => resolve(), { once: true });
+      dismiss = resolve;
       box.showModal();
       boxButton.focus();
     });

@@ -130,11 +130,9 @@ async function calculateInPage(page, texts) {
           text: document.getElementById("MessageText").textContent,
           icon: box.dataset.icon,
         });
-        // The page's own listener was added first, so the next box is open when this one runs.
-        await new Promise((closed) => {
-          box.addEventListener("close", closed, { once: true });
-          document.getElementById("MessageOk").click();
-        });
+        document.getElementById("MessageOk").click();
+        // A task later the page has written what follows the box and opened the next one.
+        await new Promise((later) => setTimeout(later, 0));
       }
       return { boxes, fields: Object.fromEntries(ids.map((id) => [id, document.getElementById(id).value])) };
     },
@@ -170,10 +168,11 @@ test("opens with every control under its name, all fields empty and the focus in
 
 test("the worked examples: the notice first, then the native program's digits", async ({ page }) => {
   let before = await fieldValues(page);
-  for (const design of workedExamples) {
+  // The box goes by 确定 and by Escape alike.
+  for (const [design, dismissWith] of [[workedExamples[0], "click"], [workedExamples[1], "Escape"]]) {
     await typeInputs(page, design);
     const expected = expectedRun(design);
-    const run = await calculateByHand(page);
+    const run = await calculateByHand(page, { dismissWith });
     same(run.boxes, expected.boxes, `boxes for ${design}`);
     same(run.fieldsWhileFirstBox, fieldsAfter(before, [], design), "fields while the notice is open");
     same(run.fields, fieldsAfter(before, expected.results, design), `fields for ${design}`);
