@@ -1,0 +1,31 @@
+// Takes the README's pictures of the page: the window's layout and the phone's, each after the
+// worked example, and with the notice open. Also a way to look at the page by hand.
+//
+//   node screenshots.mjs PAGE NODE_MODULES OUTPUT_DIR [BROWSER]
+
+import { join } from "node:path";
+import { launch, nodeModule, openPage } from "./browsers.mjs";
+
+const [pagePath, nodeModules, outputDir, kind = "chromium"] = process.argv.slice(2);
+const layouts = [
+  { name: "wide", viewport: { width: 760, height: 860 }, fullPage: false },
+  { name: "phone", viewport: { width: 360, height: 740, isMobile: true, hasTouch: true }, fullPage: true },
+];
+
+const puppeteer = nodeModule(nodeModules, "puppeteer-core");
+const { browser, close } = await launch(puppeteer, kind);
+try {
+  for (const { name, viewport, fullPage } of layouts) {
+    const { page } = await openPage(browser, pagePath, viewport);
+    const inputs = ["22.86", "10.16", "10", "100"];
+    for (let i = 0; i < inputs.length; ++i) await page.type(`#Text${i + 1}`, inputs[i]);
+    await page.click("#Command1");
+    await page.screenshot({ path: join(outputDir, `${kind}-${name}-notice.png`) });
+    await page.click("#MessageOk");
+    await page.evaluate(() => document.activeElement.blur());
+    await page.screenshot({ path: join(outputDir, `${kind}-${name}.png`), fullPage });
+    await page.close();
+  }
+} finally {
+  await close();
+}
