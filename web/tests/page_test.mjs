@@ -145,10 +145,11 @@ async function calculateInPage(page, texts) {
 // --- the tests ---
 
 const tests = [];
-// test(name, [{ viewport }], body): each test gets a fresh tab on the page.
+// test(name, [{ viewport, only }], body): each test gets a fresh tab on the page; `only` names
+// the one browser a test can run in.
 const test = (name, ...rest) => {
   const run = rest.pop();
-  tests.push({ name, run, viewport: rest[0]?.viewport });
+  tests.push({ name, run, viewport: rest[0]?.viewport, only: rest[0]?.only });
 };
 
 test("opens with every control under its name, all fields empty and the focus in Text1", async ({ page }) => {
@@ -368,6 +369,20 @@ test("every caption labels its field and every unit describes it", async ({ page
   same(alts, [true, true, true], "pictures with a text alternative");
 });
 
+test("numbers in the browser's language: a decimal comma and dot groups in German", { only: "chromium" }, async ({ page }) => {
+  // Chromium's DevTools protocol sets the language Intl answers with; Firefox's BiDi here has
+  // no such command, and its language comes from its language packs.
+  const session = await page.createCDPSession();
+  await session.send("Emulation.setLocaleOverride", { locale: "de-DE" });
+  same(await page.evaluate(() => new Intl.NumberFormat().format(1234.5)), "1.234,5", "German numbers");
+  const expected = expectedRun(workedExamples[0]).results.map((text) => text.replace(".", ","));
+  await typeInputs(page, ["22,86", "10,16", "1.000,0e-2", "100"]);
+  const run = await calculateByHand(page);
+  same(resultFields.map((id) => run.fields[id]), expected, "results written with a decimal comma");
+  await typeInputs(page, ["22.86", "10,16", "10", "100"]);
+  same((await calculateByHand(page)).boxes[0].text, "长边（a）输入有误，请检查！", "a decimal point in German");
+});
+
 // --- the runner ---
 
 const puppeteer = nodeModule(nodeModules, "puppeteer-core");
@@ -376,6 +391,10 @@ console.log(`# ${kind}: ${version}`);
 let failures = 0;
 try {
   for (const entry of tests) {
+    if (entry.only && entry.only !== kind) {
+      console.log(`ok - ${entry.name} # skip: ${entry.only} only`);
+      continue;
+    }
     let page;
     try {
       const opened = await openPage(browser, pagePath, entry.viewport ?? wide);
