@@ -3,6 +3,7 @@
 #include "calc/calculate_command.h"
 #include "calc/unicode_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -23,11 +24,6 @@ constexpr std::size_t kMostNumberBytes = 24;
 // The decimal digits of value at out; returns how many.
 std::size_t numberText(std::int64_t value, char* out) {
     return static_cast<std::size_t>(std::to_chars(out, out + kMostNumberBytes, value).ptr - out);
-}
-
-void appendNumber(BufferedSink& out, std::int64_t value) {
-    char buffer[kMostNumberBytes];
-    out.append(std::string_view(buffer, numberText(value, buffer)));
 }
 
 // --- CSV --------------------------------------------------------------------------------------
@@ -203,8 +199,14 @@ bool isPlainJsonByte(char c) {
     return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
 }
 
-// A JSON string; bytes that are not UTF-8 become U+FFFD, so that every line parses.
-void appendJsonString(BufferedSink& out, std::string_view text) {
+// The most bytes a text takes as a JSON string: each byte as \u00XX, and the quotes.
+std::size_t mostJsonBytes(std::string_view text) {
+    return 6 * text.size() + 2;
+}
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD, so that every line parses. Out is a
+// LineBuffer or a std::string.
+template <typename Out> void appendJsonString(Out& out, std::string_view text) {
     constexpr char kHex[] = "0123456789abcdef";
     out.append('"');
     for (std::size_t pos = 0; pos < text.size();) {
@@ -247,19 +249,40 @@ void appendJsonString(BufferedSink& out, std::string_view text) {
     out.append('"');
 }
 
+// Collects a JSON text in a std::string, for the names written on every line.
+struct JsonText {
+    std::string text;
+    void append(std::string_view bytes) { text.append(bytes); }
+    void append(char c) { text.push_back(c); }
+};
+
+// A name as a JSON string, with the colon after it.
+std::string jsonKey(std::string_view name) {
+    JsonText key;
+    appendJsonString(key, name);
+    key.append(':');
+    return key.text;
+}
+
+bool isPlainJsonText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isPlainJsonByte);
+}
+
 class JsonObject {
 public:
-    explicit JsonObject(BufferedSink& out)
+    explicit JsonObject(LineBuffer& out)
         : m_out(out) {
         m_out.append('{');
     }
     void key(std::string_view name) {
-        if (!m_empty) {
-            m_out.append(',');
-        }
-        m_empty = false;
+        separate();
         appendJsonString(m_out, name);
         m_out.append(':');
+    }
+    // A name already written as a JSON string with its colon (jsonKey).
+    void writtenKey(std::string_view key) {
+        separate();
+        m_out.append(key);
     }
     void string(std::string_view name, std::string_view value) {
         key(name);
@@ -267,37 +290,66 @@ public:
     }
     void number(std::string_view name, std::int64_t value) {
         key(name);
-        appendNumber(m_out, value);
+        char digits[kMostNumberBytes];
+        m_out.append(std::string_view(digits, numberText(value, digits)));
     }
     void close() { m_out.append('}'); }
 
 private:
-    BufferedSink& m_out;
+    void separate() {
+        if (!m_empty) {
+            m_out.append(',');
+        }
+        m_empty = false;
+    }
+
+    LineBuffer& m_out;
     bool m_empty = true;
 };
 
 class JsonWriter final : public LayoutWriter {
 public:
-    using LayoutWriter::LayoutWriter;
+    JsonWriter(const OutputLayout& layout, BufferedSink& out)
+        : LayoutWriter(layout, out)
+        , m_mostNameBytes(mostNameBytes(layout))
+        , m_plainResults(isPlainJsonText(layout.decimalSeparator)) {
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            m_inputKeys[i] = jsonKey(inputName(i, layout.gainInDecibels));
+        }
+        for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
+            m_resultKeys[i] = jsonKey(kResultColumns[i].name);
+        }
+        for (const std::string& column : layout.columns) {
+            m_columnKeys.push_back(jsonKey(column));
+        }
+    }
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
-        JsonObject design(m_out);
+        LineBuffer line(m_out, mostBytes(row));
+        JsonObject design(line);
         if (m_layout.batch) {
             design.number("row", row.number);
         }
         design.key("inputs");
-        writeInputs(row);
+        writeInputs(line, row);
         if (m_layout.batch && m_layout.columns.size() > kInputCount) {
             design.key("columns");
-            writeOtherColumns(row);
+            writeOtherColumns(line, row);
         }
         design.key("results");
-        JsonObject results(m_out);
+        JsonObject results(line);
         const int done = resultsDone(outcome);
         for (int i = 0; i < done; ++i) {
             const auto index = static_cast<std::size_t>(i);
-            results.string(kResultColumns[index].name, outcome.results[index]);
+            results.writtenKey(m_resultKeys[index]);
+            if (m_plainResults) {
+                line.append('"');
+                line.appendResult(outcome.results, index);
+                line.append('"');
+            } else {
+                appendJsonString(line, outcome.results[index]);
+            }
         }
         results.close();
         design.number("results_done", done);
@@ -309,14 +361,46 @@ public:
             design.string("message", outcomeMessage(row));
         }
         design.close();
-        m_out.append('\n');
+        line.append('\n');
     }
 
 private:
-    void writeInputs(const DesignRow& row) {
-        JsonObject inputs(m_out);
+    // Every name a line may hold, and the punctuation around them.
+    static std::size_t mostNameBytes(const OutputLayout& layout) {
+        constexpr std::size_t kFixedNames = 256; // row, inputs, columns, results, stop, ...
+        std::size_t most = kFixedNames;
+        for (const std::string& column : layout.columns) {
+            most += mostJsonBytes(column) + 2;
+        }
+        for (const ResultColumn& column : kResultColumns) {
+            most += mostJsonBytes(column.name) + 2;
+        }
+        return most;
+    }
+
+    std::size_t mostBytes(const DesignRow& row) const {
+        const DesignOutcome& outcome = *row.outcome;
+        std::size_t most = m_mostNameBytes + 2 * kMostNumberBytes + mostJsonBytes(outcome.gain) +
+                           mostJsonBytes(outcomeCode(outcome)) + mostJsonBytes(outcomeMessage(row));
+        for (std::string_view input : row.inputs) {
+            most += mostJsonBytes(input) + 8;
+        }
+        for (std::string_view field : row.fields) {
+            most += mostJsonBytes(field);
+        }
+        for (int i = 0; i < resultsDone(outcome); ++i) {
+            // Plain results are copied in blocks of kFormattedNumberCapacity.
+            most += mostJsonBytes(outcome.results[static_cast<std::size_t>(i)]) +
+                    kFormattedNumberCapacity;
+        }
+        return most;
+    }
+
+    void writeInputs(LineBuffer& line, const DesignRow& row) {
+        JsonObject inputs(line);
         for (std::size_t i = 0; i < kInputCount; ++i) {
-            inputs.string(inputName(i, m_layout.gainInDecibels), row.inputs[i]);
+            inputs.writtenKey(m_inputKeys[i]);
+            appendJsonString(line, row.inputs[i]);
         }
         if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
             inputs.string(kInputNames.back(), row.outcome->gain);
@@ -324,11 +408,12 @@ private:
         inputs.close();
     }
 
-    void writeOtherColumns(const DesignRow& row) {
-        JsonObject columns(m_out);
+    void writeOtherColumns(LineBuffer& line, const DesignRow& row) {
+        JsonObject columns(line);
         for (std::size_t i = 0; i < m_layout.columns.size() && i < row.fields.size(); ++i) {
             if (!isInputColumn(i)) {
-                columns.string(m_layout.columns[i], row.fields[i]);
+                columns.writtenKey(m_columnKeys[i]);
+                appendJsonString(line, row.fields[i]);
             }
         }
         columns.close();
@@ -342,6 +427,13 @@ private:
         }
         return false;
     }
+
+    std::size_t m_mostNameBytes;
+    // Whether the results' decimal separator, and so every result, needs no escaping.
+    bool m_plainResults;
+    std::array<std::string, kInputCount> m_inputKeys;
+    std::array<std::string, kHornResultCount> m_resultKeys;
+    std::vector<std::string> m_columnKeys;
 };
 
 // --- Text -------------------------------------------------------------------------------------
@@ -354,64 +446,79 @@ public:
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
+        LineBuffer out(m_out, mostBytes(row));
         if (!m_layout.single) {
             if (!m_first) {
-                m_out.append('\n');
+                out.append('\n');
             }
-            writeHeading(row);
+            writeHeading(out, row);
         }
         m_first = false;
         const int done = resultsDone(outcome);
         for (int i = 0; i < done; ++i) {
             const ResultColumn& column = kResultColumns[static_cast<std::size_t>(i)];
-            line(column.name);
-            m_out.append(outcome.results[static_cast<std::size_t>(i)]);
+            label(out, column.name);
+            out.appendResult(outcome.results, static_cast<std::size_t>(i));
             if (!column.unit.empty()) {
-                m_out.append(' ');
-                m_out.append(column.unit);
+                out.append(' ');
+                out.append(column.unit);
             }
-            m_out.append('\n');
+            out.append('\n');
         }
         if (outcome.kind != Kind::Complete) {
-            line("stop");
-            m_out.append(outcomeCode(outcome));
-            m_out.append(": ");
-            m_out.append(outcomeMessage(row));
-            m_out.append('\n');
+            label(out, "stop");
+            out.append(outcomeCode(outcome));
+            out.append(": ");
+            out.append(outcomeMessage(row));
+            out.append('\n');
         }
     }
 
 private:
-    void writeHeading(const DesignRow& row) {
+    static std::size_t mostBytes(const DesignRow& row) {
+        // The heading's words and numbers, and a line for each result with its label and unit.
+        constexpr std::size_t kFixedBytes = 128;
+        constexpr std::size_t kMostResultLine = 2 + kLabelWidth + kFormattedNumberCapacity + 8;
+        const DesignOutcome& outcome = *row.outcome;
+        std::size_t most = kFixedBytes + kHornResultCount * kMostResultLine + outcome.gain.size() +
+                           outcomeCode(outcome).size() + outcomeMessage(row).size();
+        for (std::string_view input : row.inputs) {
+            most += input.size() + 10;
+        }
+        return most;
+    }
+
+    void writeHeading(LineBuffer& out, const DesignRow& row) {
         if (m_layout.batch) {
-            m_out.append("row ");
-            appendNumber(m_out, row.number);
-            m_out.append(": ");
+            out.append("row ");
+            char digits[kMostNumberBytes];
+            out.append(std::string_view(digits, numberText(row.number, digits)));
+            out.append(": ");
         }
         for (std::size_t i = 0; i < kInputCount; ++i) {
             if (i > 0) {
-                m_out.append(' ');
+                out.append(' ');
             }
-            m_out.append(inputName(i, m_layout.gainInDecibels));
-            m_out.append('=');
-            m_out.append(row.inputs[i]);
+            out.append(inputName(i, m_layout.gainInDecibels));
+            out.append('=');
+            out.append(row.inputs[i]);
         }
         if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
-            m_out.append(" (gain=");
-            m_out.append(row.outcome->gain);
-            m_out.append(')');
+            out.append(" (gain=");
+            out.append(row.outcome->gain);
+            out.append(')');
         }
-        m_out.append('\n');
+        out.append('\n');
     }
 
-    void line(std::string_view label) {
+    void label(LineBuffer& out, std::string_view name) const {
         if (!m_layout.single) {
-            m_out.append("  ");
+            out.append("  ");
         }
-        m_out.append(label);
+        out.append(name);
         constexpr std::string_view kBlanks = "            ";
         static_assert(kBlanks.size() == kLabelWidth);
-        m_out.append(kBlanks.substr(label.size()));
+        out.append(kBlanks.substr(name.size()));
     }
 
     bool m_first = true;
