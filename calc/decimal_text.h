@@ -5,6 +5,7 @@
 
 #include "unicode_text.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,7 +51,17 @@ bool readLeadingDecimal(std::string_view text, DecimalParts& parts, std::size_t&
 // the correctly rounded value.
 inline constexpr std::size_t kMostExactDigits = 15;
 inline constexpr int kLargestExactPower = 22;
-double exactDecimal(std::uint64_t mantissa, int power, bool negative);
+inline constexpr std::array<double, kLargestExactPower + 1> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline double exactDecimal(std::uint64_t mantissa, int power, bool negative) {
+    const auto exact = static_cast<double>(mantissa);
+    const double magnitude = power >= 0
+                                 ? exact * kExactPowersOfTen[static_cast<std::size_t>(power)]
+                                 : exact / kExactPowersOfTen[static_cast<std::size_t>(-power)];
+    return negative ? -magnitude : magnitude;
+}
 
 // The double nearest to the number, correctly rounded; a signed infinity beyond the double
 // range, a signed zero below it.

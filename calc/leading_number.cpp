@@ -129,10 +129,6 @@ double toDouble(const DecimalParts& parts) {
 
 namespace {
 
-constexpr std::array<double, kLargestExactPower + 1> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool exactlyFromFewDigits(const DecimalParts& parts, double& value) {
     if (parts.integerDigits.size() + parts.fractionDigits.size() > kMostExactDigits ||
         parts.exponentDigits.size() > 3) {
@@ -155,14 +151,6 @@ bool exactlyFromFewDigits(const DecimalParts& parts, double& value) {
 }
 
 } // namespace
-
-double exactDecimal(std::uint64_t mantissa, int power, bool negative) {
-    const auto exact = static_cast<double>(mantissa);
-    const double magnitude = power >= 0
-                                 ? exact * kExactPowersOfTen[static_cast<std::size_t>(power)]
-                                 : exact / kExactPowersOfTen[static_cast<std::size_t>(-power)];
-    return negative ? -magnitude : magnitude;
-}
 
 double toDouble(const DecimalParts& parts, std::string_view written) {
     if (double value = 0.0; exactlyFromFewDigits(parts, value)) {

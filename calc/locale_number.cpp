@@ -193,28 +193,19 @@ bool readsPlainDecimals(const NumberConventions& conventions) {
     return !isDigit(group) && !isSign(group) && !isExponentLetter(group) && group != '.';
 }
 
-const char* skipDigits(const char* from, const char* end) {
+// Past the digits from from on, adding them to value; value only means something while they
+// are few (it wraps past 19 digits).
+const char* readDigits(const char* from, const char* end, std::uint64_t& value) {
     while (from != end && isDigit(*from)) {
+        value = value * 10 + static_cast<std::uint64_t>(*from - '0');
         ++from;
     }
     return from;
 }
 
-// The mantissa of the digits, which are at most kMostExactDigits.
-std::uint64_t mantissaOf(std::string_view integerDigits, std::string_view fractionDigits) {
-    std::uint64_t mantissa = 0;
-    for (char c : integerDigits) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    for (char c : fractionDigits) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return mantissa;
-}
-
-// The whole text as a plain decimal, in one pass; false for anything else (a leading "+"
-// included), which the full reader takes.
-bool isPlainDecimal(std::string_view text, detail::DecimalParts& parts) {
+// The whole text as a plain decimal, in one pass, with the mantissa its digits make; false for
+// anything else (a leading "+" included), which the full reader takes.
+bool isPlainDecimal(std::string_view text, detail::DecimalParts& parts, std::uint64_t& mantissa) {
     const char* at = text.data();
     const char* end = at + text.size();
     if (at == end || *at == '+') {
@@ -222,13 +213,14 @@ bool isPlainDecimal(std::string_view text, detail::DecimalParts& parts) {
     }
     parts.negative = *at == '-';
     at += parts.negative ? 1 : 0;
+    mantissa = 0;
     const char* integer = at;
-    at = skipDigits(at, end);
+    at = readDigits(at, end, mantissa);
     parts.integerDigits = {integer, static_cast<std::size_t>(at - integer)};
     parts.fractionDigits = {};
     if (at != end && *at == '.') {
         const char* fraction = ++at;
-        at = skipDigits(at, end);
+        at = readDigits(at, end, mantissa);
         parts.fractionDigits = {fraction, static_cast<std::size_t>(at - fraction)};
     }
     if (parts.integerDigits.empty() && parts.fractionDigits.empty()) {
@@ -243,7 +235,8 @@ bool isPlainDecimal(std::string_view text, detail::DecimalParts& parts) {
             ++at;
         }
         const char* exponent = at;
-        at = skipDigits(at, end);
+        std::uint64_t exponentValue = 0;
+        at = readDigits(at, end, exponentValue);
         parts.exponentDigits = {exponent, static_cast<std::size_t>(at - exponent)};
         if (parts.exponentDigits.empty()) {
             return false;
@@ -253,7 +246,8 @@ bool isPlainDecimal(std::string_view text, detail::DecimalParts& parts) {
 }
 
 // The value of a plain decimal, exactly where its digits are few.
-double plainValue(const detail::DecimalParts& parts, std::string_view text) {
+double plainValue(const detail::DecimalParts& parts, std::uint64_t mantissa,
+                  std::string_view text) {
     constexpr std::size_t kMostExponentDigits = 2;
     if (parts.integerDigits.size() + parts.fractionDigits.size() <= detail::kMostExactDigits &&
         parts.exponentDigits.size() <= kMostExponentDigits) {
@@ -264,8 +258,7 @@ double plainValue(const detail::DecimalParts& parts, std::string_view text) {
         const int power = (parts.exponentNegative ? -exponent : exponent) -
                           static_cast<int>(parts.fractionDigits.size());
         if (power >= -detail::kLargestExactPower && power <= detail::kLargestExactPower) {
-            return detail::exactDecimal(mantissaOf(parts.integerDigits, parts.fractionDigits),
-                                        power, parts.negative);
+            return detail::exactDecimal(mantissa, power, parts.negative);
         }
     }
     return detail::toDouble(parts, text);
@@ -287,10 +280,11 @@ std::optional<double> readNumericTextFully(std::string_view text,
 PlainReading readPlainNumericText(std::string_view text, const NumberConventions& conventions,
                                   double& value) {
     DecimalParts parts;
-    if (!readsPlainDecimals(conventions) || !isPlainDecimal(text, parts)) {
+    std::uint64_t mantissa = 0;
+    if (!readsPlainDecimals(conventions) || !isPlainDecimal(text, parts, mantissa)) {
         return PlainReading::NotPlain;
     }
-    value = plainValue(parts, text);
+    value = plainValue(parts, mantissa, text);
     return std::isfinite(value) ? PlainReading::Number : PlainReading::NotANumber;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -28,15 +29,51 @@ std::size_t numberText(std::int64_t value, char* out) {
 
 // --- CSV --------------------------------------------------------------------------------------
 
+// Tabs and semicolons too, so that the output is read back with commas between fields.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view(",\"\n\r\t;")) {
+        table[c] = true;
+    }
+    return table;
+}();
+
 bool needsQuotes(std::string_view field) {
-    // A plain loop: find_first_of calls memchr once per character.
-    for (char c : field) {
-        // Tabs and semicolons too, so that the output is read back with commas between fields.
-        if (c == ',' || c == '"' || c == '\n' || c == '\r' || c == '\t' || c == ';') {
-            return true;
+    // A table and a plain loop: find_first_of calls memchr once per character.
+    return std::any_of(field.begin(), field.end(),
+                       [](char c) { return kNeedsQuotes[static_cast<unsigned char>(c)]; });
+}
+
+// The cells as they stand in the input line, when they stand there one comma apart and none
+// needs quotes: then the line itself is what CSV writes for them. Empty otherwise.
+std::optional<std::string_view> asWrittenInTheLine(std::span<const std::string_view> cells) {
+    if (cells.empty()) {
+        return std::nullopt;
+    }
+    // Compared as addresses: a missing field has no pointer to step from.
+    const auto address = [](const char* pointer) {
+        return reinterpret_cast<std::uintptr_t>(pointer);
+    };
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+        if (cells[i].data() == nullptr ||
+            address(cells[i + 1].data()) != address(cells[i].data()) + cells[i].size() + 1 ||
+            cells[i].data()[cells[i].size()] != ',') {
+            return std::nullopt;
         }
     }
-    return false;
+    if (cells.back().data() == nullptr) {
+        return std::nullopt;
+    }
+    const char* begin = cells.front().data();
+    const std::string_view line(
+        begin, static_cast<std::size_t>(cells.back().data() + cells.back().size() - begin));
+    const bool quoted = std::any_of(line.begin(), line.end(), [](char c) {
+        return c != ',' && kNeedsQuotes[static_cast<unsigned char>(c)];
+    });
+    if (quoted) {
+        return std::nullopt;
+    }
+    return line;
 }
 
 // What every writer holds: the run's layout and where the bytes go.
@@ -85,6 +122,9 @@ std::size_t mostCsvBytes(std::string_view field) {
 }
 
 void appendCsvField(LineBuffer& out, std::string_view field) {
+    if (field.empty()) {
+        return;
+    }
     if (!needsQuotes(field)) {
         out.append(field);
         return;
@@ -148,9 +188,14 @@ private:
                     kHornResultCount * (2 * kFormattedNumberCapacity + 3) + kMostNumberBytes;
         }
         LineBuffer line(m_out, most);
-        for (std::string_view cell : cells) {
-            appendCsvField(line, cell);
+        if (const std::optional<std::string_view> written = asWrittenInTheLine(cells)) {
+            line.append(*written);
             line.append(',');
+        } else {
+            for (std::string_view cell : cells) {
+                appendCsvField(line, cell);
+                line.append(',');
+            }
         }
         if (outcome != nullptr) {
             writeOutcome(line, *outcome, code, message);

@@ -382,6 +382,38 @@ TEST(BatchTest, ReorderedAndExtraColumnsArePassedThroughInOrder) {
         << json.out;
 }
 
+TEST(BatchTest, FieldsAreQuotedInCsvExactlyWhereTheyNeedIt) {
+    // Lines read straight from the input and fields echoed as they stand there, next to the
+    // ones that must be quoted on the way out.
+    struct Case {
+        std::string input;
+        std::vector<std::string> echoed;
+    };
+    const std::vector<Case> cases = {
+        {"name,a,b,freq,gain\r\nplain,22.86,10.16,10,100\r\nsemi;colon,22.86,10.16,10,100\r\n"
+         "tab\there,22.86,10.16,10,100\nmid\"quote,22.86,10.16,10,100\ncr\rinside,22.86,10.16,10,"
+         "100\n",
+         {"plain,22.86,10.16,10,100", "\"semi;colon\",22.86,10.16,10,100",
+          "\"tab\there\",22.86,10.16,10,100", "\"mid\"\"quote\",22.86,10.16,10,100",
+          "\"cr\rinside\",22.86,10.16,10,100"}},
+        {"name;a;b;freq;gain\nx,y;22.86;10.16;10;100\nplain;22.86;10.16;10;100\n",
+         {"\"x,y\",22.86,10.16,10,100", "plain,22.86,10.16,10,100"}},
+        {"name,a,b,freq,gain\n\"quoted\",22.86,10.16,10,100\n\"a,b\",22.86,10.16,10,100\n",
+         {"quoted,22.86,10.16,10,100", "\"a,b\",22.86,10.16,10,100"}},
+    };
+    for (const Case& c : cases) {
+        FakeEnvironment environment;
+        environment.input = c.input;
+        const testing::RunResult result = environment.run({"--input", "-", "--format", "csv"});
+        ASSERT_EQ(result.status, kExitComplete) << result.err;
+        const std::vector<std::string> lines = result.outLines();
+        ASSERT_EQ(lines.size(), c.echoed.size() + 1) << result.out;
+        for (std::size_t i = 0; i < c.echoed.size(); ++i) {
+            EXPECT_EQ(lines[i + 1], c.echoed[i] + "," + kWorkedExampleResultsCsv);
+        }
+    }
+}
+
 TEST(BatchTest, BrokenRowsAreMarkedAndTheOthersStillWritten) {
     FakeEnvironment environment;
     environment.input = "\xEF\xBB\xBF"
