@@ -24,6 +24,29 @@ bool atItemEdge(const QTextBoundaryFinder& finder) {
     return finder.boundaryReasons() & kItemEdge;
 }
 
+// Where Qt's textAtOffset takes the item at the offset to start, step for step as it walks.
+qsizetype qtsWalkBack(QTextBoundaryFinder& finder, int offset) {
+    finder.setPosition(offset);
+    while (!atItemEdge(finder) && finder.toPreviousBoundary() > 0) {
+    }
+    return finder.position();
+}
+
+TextItem itemEndingAtTheEnd(QTextBoundaryFinder& finder, int length) {
+    finder.setPosition(length);
+    while (finder.toPreviousBoundary() > 0 && !atItemEdge(finder)) {
+    }
+    return {std::max(static_cast<int>(finder.position()), 0), length};
+}
+
+TextItem itemStartingAtZero(QTextBoundaryFinder& finder, int length) {
+    finder.setPosition(0);
+    qsizetype next = 0;
+    while ((next = finder.toNextBoundary()) > 0 && next < length && !atItemEdge(finder)) {
+    }
+    return {0, next > 0 ? static_cast<int>(next) : length};
+}
+
 class AccessibleEdit : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -234,26 +257,12 @@ std::optional<TextItem> textItemQtCannotFind(const QString& text, int offset,
     if (text.isEmpty() || offset < 0 || offset > length)
         return std::nullopt;
 
-    // Qt's walk back, step for step.
     QTextBoundaryFinder finder(type, text);
-    finder.setPosition(offset);
-    while (!atItemEdge(finder) && finder.toPreviousBoundary() > 0) {
-    }
-    const int walkedBackTo = static_cast<int>(finder.position());
-
-    if (walkedBackTo == length) {
-        finder.setPosition(length);
-        while (finder.toPreviousBoundary() > 0 && !atItemEdge(finder)) {
-        }
-        return TextItem{std::max(static_cast<int>(finder.position()), 0), length};
-    }
-    if (walkedBackTo < 0) {
-        finder.setPosition(0);
-        qsizetype next = 0;
-        while ((next = finder.toNextBoundary()) > 0 && next < length && !atItemEdge(finder)) {
-        }
-        return TextItem{0, next > 0 ? static_cast<int>(next) : length};
-    }
+    const qsizetype walkedBackTo = qtsWalkBack(finder, offset);
+    if (walkedBackTo == length)
+        return itemEndingAtTheEnd(finder, length);
+    if (walkedBackTo < 0)
+        return itemStartingAtZero(finder, length);
     return std::nullopt;
 }
 
