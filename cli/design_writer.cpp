@@ -38,7 +38,12 @@ constexpr std::array<bool, 256> kNeedsQuotes = [] {
     return table;
 }();
 
-bool needsQuotes(std::string_view field) {
+bool needsQuotes(std::string_view field, char delimiter = ',') {
+    if (delimiter != ',') {
+        return std::any_of(field.begin(), field.end(), [delimiter](char c) {
+            return c == delimiter || c == '"' || c == '\n' || c == '\r';
+        });
+    }
     // A table and a plain loop: find_first_of calls memchr once per character.
     return std::any_of(field.begin(), field.end(),
                        [](char c) { return kNeedsQuotes[static_cast<unsigned char>(c)]; });
@@ -121,11 +126,11 @@ std::size_t mostCsvBytes(std::string_view field) {
     return 2 * field.size() + 3;
 }
 
-void appendCsvField(LineBuffer& out, std::string_view field) {
+void appendCsvField(LineBuffer& out, std::string_view field, char delimiter) {
     if (field.empty()) {
         return;
     }
-    if (!needsQuotes(field)) {
+    if (!needsQuotes(field, delimiter)) {
         out.append(field);
         return;
     }
@@ -143,7 +148,8 @@ class CsvWriter final : public LayoutWriter {
 public:
     CsvWriter(const OutputLayout& layout, BufferedSink& out)
         : LayoutWriter(layout, out)
-        , m_quoteResults(needsQuotes(layout.decimalSeparator)) {}
+        , m_delimiter(layout.delimiter)
+        , m_quoteResults(layout.decimalSeparator.find(layout.delimiter) != std::string::npos) {}
 
     void writeHeader() override {
         std::vector<std::string_view> cells;
@@ -174,7 +180,7 @@ public:
 
 private:
     // The given cells, then, for a design, its results and how it ended. Each cell is followed
-    // by a comma, the last one by the line end instead.
+    // by the delimiter, the last one by the line end instead.
     void writeLine(std::span<const std::string_view> cells, const DesignRow& design) {
         const DesignOutcome* outcome = design.outcome;
         std::size_t most = 1;
@@ -188,13 +194,15 @@ private:
                     kHornResultCount * (2 * kFormattedNumberCapacity + 3) + kMostNumberBytes;
         }
         LineBuffer line(m_out, most);
-        if (const std::optional<std::string_view> written = asWrittenInTheLine(cells)) {
+        const std::optional<std::string_view> written =
+            m_delimiter == ',' ? asWrittenInTheLine(cells) : std::nullopt;
+        if (written) {
             line.append(*written);
-            line.append(',');
+            line.append(m_delimiter);
         } else {
             for (std::string_view cell : cells) {
-                appendCsvField(line, cell);
-                line.append(',');
+                appendCsvField(line, cell, m_delimiter);
+                line.append(m_delimiter);
             }
         }
         if (outcome != nullptr) {
@@ -206,34 +214,35 @@ private:
     void writeOutcome(LineBuffer& line, const DesignOutcome& outcome, std::string_view code,
                       std::string_view message) {
         if (m_layout.gainInDecibels) {
-            appendCsvField(line, outcome.gain);
-            line.append(',');
+            appendCsvField(line, outcome.gain, m_delimiter);
+            line.append(m_delimiter);
         }
         const int done = resultsDone(outcome);
         for (int i = 0; i < kHornResultCount; ++i) {
             if (i < done) {
                 writeResult(line, outcome.results, static_cast<std::size_t>(i));
             }
-            line.append(',');
+            line.append(m_delimiter);
         }
         char number[kMostNumberBytes];
         line.append(std::string_view(number, numberText(done, number)));
-        line.append(',');
-        appendCsvField(line, code);
-        line.append(',');
-        appendCsvField(line, message);
-        line.append(',');
+        line.append(m_delimiter);
+        appendCsvField(line, code, m_delimiter);
+        line.append(m_delimiter);
+        appendCsvField(line, message, m_delimiter);
+        line.append(m_delimiter);
     }
 
     // Results are digits, signs, "E" and the decimal separator, which alone may need quotes.
     void writeResult(LineBuffer& line, const ResultTexts& results, std::size_t result) const {
         if (m_quoteResults) {
-            appendCsvField(line, results[result]);
+            appendCsvField(line, results[result], m_delimiter);
         } else {
             line.appendResult(results, result);
         }
     }
 
+    char m_delimiter;
     bool m_quoteResults;
 };
 

@@ -23,8 +23,10 @@ struct OutputLayout {
     std::array<std::size_t, kInputCount> inputColumns{};
     // A lone design from the command line is written without a heading in text.
     bool single = false;
-    // The results' decimal separator: where it is a comma, they need quotes in CSV.
+    // The results' decimal separator: where it holds the delimiter, they need quotes in CSV.
     std::string decimalSeparator = ".";
+    // Between CSV fields.
+    char delimiter = ',';
 };
 
 struct DesignRow {

@@ -14,20 +14,25 @@ namespace {
 using TextOption = std::optional<std::string> Options::*;
 using FlagOption = bool Options::*;
 struct FormatOption {};
+struct EncodingOption {};
+struct DelimiterOption {};
 
 struct OptionEntry {
     std::string_view name;
-    std::variant<TextOption, FlagOption, FormatOption> target;
+    std::variant<TextOption, FlagOption, FormatOption, EncodingOption, DelimiterOption> target;
 };
 
-constexpr std::array<OptionEntry, 10> kOptionEntries{{
+constexpr std::array<OptionEntry, 13> kOptionEntries{{
     {"a", &Options::a},
     {"b", &Options::b},
     {"freq", &Options::freq},
     {"gain", &Options::gain},
     {"gain-db", &Options::gainDb},
     {"input", &Options::input},
+    {"encoding", EncodingOption{}},
     {"format", FormatOption{}},
+    {"delimiter", DelimiterOption{}},
+    {"bom", &Options::bom},
     {"locale", &Options::locale},
     {"help", &Options::help},
     {"version", &Options::version},
@@ -101,6 +106,32 @@ OutputFormat formatNamed(std::string_view name) {
     throw UsageError("--format must be text, csv or json, not '" + std::string(name) + "'");
 }
 
+InputEncoding encodingNamed(std::string_view name) {
+    constexpr std::array<std::pair<std::string_view, InputEncoding>, 4> kEncodings{{
+        {"auto", InputEncoding::Auto},
+        {"utf-8", InputEncoding::Utf8},
+        {"gb18030", InputEncoding::Gb18030},
+        {"utf-16", InputEncoding::Utf16},
+    }};
+    for (const auto& [encodingName, encoding] : kEncodings) {
+        if (encodingName == name) {
+            return encoding;
+        }
+    }
+    throw UsageError("--encoding must be auto, utf-8, gb18030 or utf-16, not '" +
+                     std::string(name) + "'");
+}
+
+char delimiterNamed(std::string_view name) {
+    if (name == "," || name == ";") {
+        return name[0];
+    }
+    if (name == "tab" || name == "\t") {
+        return '\t';
+    }
+    throw UsageError("--delimiter must be ',', ';' or 'tab', not '" + std::string(name) + "'");
+}
+
 class Parser {
 public:
     explicit Parser(const std::vector<std::string>& arguments)
@@ -156,8 +187,12 @@ private:
         }
         if (const auto* option = std::get_if<TextOption>(&entry->target)) {
             m_options.*(*option) = std::move(value);
-        } else {
+        } else if (std::holds_alternative<FormatOption>(entry->target)) {
             m_options.format = formatNamed(*value);
+        } else if (std::holds_alternative<EncodingOption>(entry->target)) {
+            m_options.encoding = encodingNamed(*value);
+        } else {
+            m_options.delimiter = delimiterNamed(*value);
         }
     }
 

@@ -10,6 +10,9 @@ namespace varnoke::cli {
 
 enum class OutputFormat { Text, Csv, Json };
 
+// How the bytes of an input file are read; Auto tells UTF-8, UTF-16 and GB18030 apart.
+enum class InputEncoding { Auto, Utf8, Gb18030, Utf16 };
+
 // The command line, read but not yet checked against the inputs it names.
 struct Options {
     std::optional<std::string> a;
@@ -19,6 +22,10 @@ struct Options {
     std::optional<std::string> gainDb;
     std::optional<std::string> input;
     OutputFormat format = OutputFormat::Text;
+    InputEncoding encoding = InputEncoding::Auto;
+    // CSV output: the field delimiter given, and whether to start with a byte-order mark.
+    std::optional<char> delimiter;
+    bool bom = false;
     bool locale = false;
     bool help = false;
     bool version = false;

@@ -5,6 +5,7 @@
 #include "cli/design_writer.h"
 #include "cli/options.h"
 #include "cli/record_reader.h"
+#include "cli/text_decoding.h"
 #include "cli/value_list.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 
 namespace varnoke::cli {
 namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::string_view kHelp =
     R"(Usage: varnoke-calc --a MM --b MM --freq GHZ (--gain G | --gain-db DB) [OPT]...
@@ -42,11 +45,22 @@ Batches:
   --input FILE   read the designs from a CSV, semicolon-separated or TSV file,
                  '-' for standard input; its header names the columns a, b,
                  freq and gain (or gain_db) in any order, other columns are
-                 passed through; one output row per input row
+                 passed through; one output row per input row. A name given
+                 twice is refused; columns named like results (A, ..., message,
+                 gain beside gain_db) are computed again, not copied, so the
+                 program's own CSV read again gives the same output
+  --encoding ENC auto (the default: UTF-8 with or without a byte-order mark,
+                 UTF-16 with one, otherwise GB18030, saying so), utf-8, gb18030
+                 or utf-16; bytes invalid in it stop the run, naming the row
+                 and column
 
 Output:
   --format FMT   text (the default), csv (with a header row) or json (one
                  object a line)
+  --delimiter D  separate CSV fields by ',', ';' or 'tab' (the default: ';'
+                 where numbers have a decimal comma, otherwise ',')
+  --bom          start CSV with a UTF-8 byte-order mark, as it does anyway
+                 when the input had one or was GB18030 or UTF-16
   --locale       read and write numbers as the system locale writes them, as
                  the window does; list items are then separated by ';' where
                  the locale writes numbers with a comma. Without it numbers
@@ -151,6 +165,15 @@ private:
     bool m_stopped = false;
 };
 
+// CSV for spreadsheets: ';' between fields where numbers have a decimal comma, as Excel expects
+// in those locales, unless --delimiter says otherwise.
+char csvDelimiter(const Options& options, const NumberConventions& conventions) {
+    if (options.delimiter) {
+        return *options.delimiter;
+    }
+    return conventions.decimalSeparator.find(',') != std::string::npos ? ';' : ',';
+}
+
 // --- Sweeps from the command line -------------------------------------------------------------
 
 int runSweep(const Options& options, const NumberConventions& conventions, BufferedSink& out,
@@ -179,6 +202,10 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
     layout.gainInDecibels = inDecibels;
     layout.single = total == 1;
     layout.decimalSeparator = conventions.decimalSeparator;
+    layout.delimiter = csvDelimiter(options, conventions);
+    if (options.format == OutputFormat::Csv && options.bom) {
+        out.append(kUtf8ByteOrderMark);
+    }
     const auto writer = makeDesignWriter(options.format, layout, out);
     writer->writeHeader();
     DesignEvaluator evaluator(conventions, inDecibels);
@@ -212,8 +239,26 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
 
 // --- Batches from a file ----------------------------------------------------------------------
 
+// The names the program writes after the input columns; an input column of one of these names
+// would be written twice, so it is computed again instead of copied.
+bool isOutputColumn(std::string_view name, bool gainInDecibels) {
+    constexpr std::array<std::string_view, 3> kOutcomeColumns = {"results_done", "stop", "message"};
+    return std::any_of(kResultColumns.begin(), kResultColumns.end(),
+                       [&](const ResultColumn& column) { return column.name == name; }) ||
+           std::find(kOutcomeColumns.begin(), kOutcomeColumns.end(), name) !=
+               kOutcomeColumns.end() ||
+           (gainInDecibels && name == kInputNames.back());
+}
+
+// A batch's header: what the output shows, and which fields of each record it takes.
+struct BatchHeader {
+    OutputLayout layout;
+    std::size_t fieldCount = 0;
+    std::vector<std::size_t> keptFields;
+};
+
 // The layout of a batch: its header's columns, where the inputs stand, and how the gain is given.
-OutputLayout readHeader(RecordReader& reader, const std::string& name) {
+BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSink& err) {
     Record record;
     if (!reader.next(record)) {
         throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
@@ -222,41 +267,52 @@ OutputLayout readHeader(RecordReader& reader, const std::string& name) {
     if (!record.problem.empty()) {
         throw IoError(name + ": cannot read the header: " + record.problem);
     }
-    if (record.fields[0].starts_with("\xFF\xFE") || record.fields[0].starts_with("\xFE\xFF")) {
-        throw IoError(name + " is UTF-16 text; save it as UTF-8");
-    }
-    OutputLayout header;
-    header.batch = true;
-    std::array<std::optional<std::size_t>, kInputCount + 1> found; // the last is gain_db
-    for (std::size_t column = 0; column < record.fields.size(); ++column) {
-        header.columns.emplace_back(record.fields[column]);
-        const std::string_view columnName = trimBlanks(record.fields[column]);
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            const std::string_view inputColumn = i < kInputCount ? kInputNames[i] : kGainDbName;
-            if (columnName != inputColumn) {
-                continue;
-            }
-            if (found[i]) {
-                throw IoError(name + ": the header names the column '" + std::string(inputColumn) +
-                              "' twice");
-            }
-            found[i] = column;
+    std::vector<std::string_view> names;
+    for (std::string_view field : record.fields) {
+        const std::string_view columnName = trimBlanks(field);
+        if (std::find(names.begin(), names.end(), columnName) != names.end()) {
+            throw IoError(name + ": the header names the column '" + std::string(columnName) +
+                          "' twice; every column needs a name of its own");
         }
+        names.push_back(columnName);
     }
-    if (found[kInputCount - 1] && found[kInputCount]) {
-        throw IoError(name + ": the header names both gain and gain_db; keep one");
+    const auto findColumn = [&](std::string_view columnName) -> std::optional<std::size_t> {
+        const auto it = std::find(names.begin(), names.end(), columnName);
+        if (it == names.end()) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(it - names.begin());
+    };
+    BatchHeader header;
+    header.fieldCount = record.fields.size();
+    header.layout.batch = true;
+    header.layout.gainInDecibels = findColumn(kGainDbName).has_value();
+    std::string recomputed;
+    for (std::size_t column = 0; column < names.size(); ++column) {
+        if (isOutputColumn(names[column], header.layout.gainInDecibels)) {
+            recomputed += (recomputed.empty() ? "" : ", ") + std::string(names[column]);
+            continue;
+        }
+        header.keptFields.push_back(column);
+        header.layout.columns.emplace_back(record.fields[column]);
     }
-    header.gainInDecibels = found[kInputCount].has_value();
-    if (header.gainInDecibels) {
-        found[kInputCount - 1] = found[kInputCount];
+    if (!recomputed.empty()) {
+        err.append(kProgramName);
+        err.append(": " + name + ": the columns " + recomputed +
+                   " are results; they are computed again, not copied\n");
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (!found[i]) {
+        const std::string_view inputColumn =
+            i == kInputCount - 1 && header.layout.gainInDecibels ? kGainDbName : kInputNames[i];
+        const std::optional<std::size_t> found = findColumn(inputColumn);
+        if (!found) {
             throw IoError(name + ": the header has no column '" + std::string(kInputNames[i]) +
                           "'" + (i == kInputCount - 1 ? " (or 'gain_db')" : "") +
                           "; it needs a, b, freq and gain, in any order");
         }
-        header.inputColumns[i] = *found[i];
+        header.layout.inputColumns[i] = static_cast<std::size_t>(
+            std::find(header.keptFields.begin(), header.keptFields.end(), *found) -
+            header.keptFields.begin());
     }
     return header;
 }
@@ -268,38 +324,46 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     if (path != "-") {
         file = system.openFile(path);
     }
-    RecordReader reader(file ? *file : system.standardInput());
     const std::string name = path == "-" ? "standard input" : "'" + path + "'";
-    OutputLayout header = readHeader(reader, name);
-    header.decimalSeparator = conventions.decimalSeparator;
-    const auto writer = makeDesignWriter(options.format, header, out);
+    DecodingSource decoded(file ? *file : system.standardInput(), options.encoding, name,
+                           [&](const std::string& note) {
+                               err.append(kProgramName);
+                               err.append(": " + note + "\n");
+                           });
+    RecordReader reader(decoded);
+    BatchHeader header = readHeader(reader, name, err);
+    header.layout.decimalSeparator = conventions.decimalSeparator;
+    header.layout.delimiter = csvDelimiter(options, conventions);
+    if (options.format == OutputFormat::Csv &&
+        (options.bom || decoded.hadByteOrderMarkOrLegacyEncoding())) {
+        out.append(kUtf8ByteOrderMark);
+    }
+    const auto writer = makeDesignWriter(options.format, header.layout, out);
     writer->writeHeader();
 
-    DesignEvaluator evaluator(conventions, header.gainInDecibels);
+    DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);
     Report report(err);
     DesignOutcome outcome;
     Record record;
-    std::vector<std::string_view> fields;
+    std::vector<std::string_view> fields(header.keptFields.size());
     std::string problem;
     while (reader.next(record)) {
         DesignRow row;
         row.number = record.line;
         row.outcome = &outcome;
-        row.fields = record.fields;
-        if (record.fields.size() != header.columns.size()) {
-            // Missing fields are empty; surplus ones are dropped.
-            fields.assign(record.fields.begin(), record.fields.end());
-            fields.resize(header.columns.size());
-            row.fields = fields;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const std::size_t field = header.keptFields[k];
+            fields[k] = field < record.fields.size() ? record.fields[field] : std::string_view();
         }
+        row.fields = fields;
         for (std::size_t i = 0; i < kInputCount; ++i) {
-            row.inputs[i] = row.fields[header.inputColumns[i]];
+            row.inputs[i] = fields[header.layout.inputColumns[i]];
         }
-        if (!record.problem.empty() || record.fields.size() != header.columns.size()) {
-            problem = !record.problem.empty() ? record.problem
-                                              : "has " + std::to_string(record.fields.size()) +
-                                                    " fields where the header has " +
-                                                    std::to_string(header.columns.size());
+        if (!record.problem.empty() || record.fields.size() != header.fieldCount) {
+            problem = !record.problem.empty()
+                          ? record.problem
+                          : "has " + std::to_string(record.fields.size()) +
+                                " fields where the header has " + std::to_string(header.fieldCount);
             outcome.kind = DesignOutcome::Kind::BadRow;
             row.problem = problem;
         } else {
@@ -307,7 +371,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
         }
         writer->write(row);
         out.flushIfFull();
-        report.add(row, "row", header.gainInDecibels);
+        report.add(row, "row", header.layout.gainInDecibels);
     }
     return report.status();
 }

@@ -91,7 +91,7 @@ if [ -d "$locales/de_DE.UTF-8" ]; then
         expect_out "$plain" "format $format under LC_ALL=de_DE.UTF-8"
     done
     run 0 "${german[@]}" -- --a 22,86 --b 10,16 --freq "9;10" --gain 1.000 --format csv --locale
-    grep -qF '"22,86","10,16",10,1.000,"426,907484122731",' "$work/out" ||
+    grep -qF '22,86;10,16;10;1.000;426,907484122731;' "$work/out" ||
         fail "--locale under de_DE: $(cat "$work/out")"
     run 0 LOCPATH="$locales" LC_ALL=C LC_NUMERIC=de_DE.UTF-8 -- "${example[@]}" --locale
     expect_out "$worked" "LC_ALL wins over LC_NUMERIC"

@@ -473,12 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair<std::string, std::string>{"a,b,freq\n", ": the header has no column 'gain'"},
         std::pair<std::string, std::string>{"A,B,freq,gain\n", ": the header has no column 'a'"},
         std::pair<std::string, std::string>{"a,b,freq,gain,a\n", "column 'a' twice"},
-        std::pair<std::string, std::string>{"a,b,freq,gain,gain_db\n", "both gain and gain_db"},
-        std::pair<std::string, std::string>{"\"a,b,freq,gain\n", "cannot read the header"},
-        std::pair<std::string, std::string>{std::string("\xFF\xFE"
-                                                        "a\0,\0b\0",
-                                                        9),
-                                            " is UTF-16 text; save it as UTF-8"}));
+        std::pair<std::string, std::string>{"a,b,freq,gain,x,y, x\n", "column 'x' twice"},
+        std::pair<std::string, std::string>{"a,b,freq,gain,,\n", "column '' twice"},
+        std::pair<std::string, std::string>{"\"a,b,freq,gain\n", "cannot read the header"}));
 
 TEST(BatchTest, HeaderAloneWritesTheHeaderAndSucceeds) {
     FakeEnvironment environment;
@@ -510,9 +507,14 @@ TEST(BatchTest, SameOutputWhateverPiecesTheInputArrivesIn) {
 
 TEST(BatchTest, JsonStaysValidUtf8WhateverTheFileHolds) {
     FakeEnvironment environment;
-    environment.input = "a,b,freq,gain,note\n22.86,10.16,10,100,\xFF\x01\xE5\x96\x87\n";
+    environment.input = "a,b,freq,gain,note\n22.86,10.16,10,100,\x01\xE5\x96\x87\n";
     const testing::RunResult result = environment.run({"--input", "-", "--format", "json"});
-    EXPECT_NE(result.out.find(R"("note":"\ufffd\u0001喇")"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"("note":"\u0001喇")"), std::string::npos) << result.out;
+    // Bytes that are no text stop the run rather than turn into U+FFFD.
+    environment.input = "a,b,freq,gain,note\n22.86,10.16,10,100,\xFF\x01\n";
+    const testing::RunResult invalid = environment.run({"--input", "-", "--format", "json"});
+    EXPECT_EQ(invalid.status, kExitUsage);
+    EXPECT_EQ(invalid.out.find("\\ufffd"), std::string::npos) << invalid.out;
 }
 
 // --- Locales ----------------------------------------------------------------------------------
@@ -544,8 +546,15 @@ TEST(LocaleTest, TheLocaleReadsAndWritesNumbersAndListsUseSemicolons) {
     ASSERT_EQ(result.status, kExitComplete) << result.err;
     const std::vector<std::string> lines = result.outLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2].rfind("\"22,86\",\"10,16\",10,1.000,\"426,907484122731\",", 0), 0u)
-        << lines[2];
+    // A decimal comma: fields separated by ';', as spreadsheets in those locales expect.
+    EXPECT_EQ(lines[0].rfind("a;b;freq;gain;A;", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[2].rfind("22,86;10,16;10;1.000;426,907484122731;", 0), 0u) << lines[2];
+    const testing::RunResult commas =
+        environment.run({"--a", "22,86", "--b", "10,16", "--freq", "10", "--gain", "1.000",
+                         "--format", "csv", "--locale", "--delimiter", ","});
+    EXPECT_EQ(
+        commas.outLines().at(1).rfind("\"22,86\",\"10,16\",10,1.000,\"426,907484122731\",", 0), 0u)
+        << commas.out;
 
     const testing::RunResult range =
         environment.run({"--a", "22,86", "--b", "10,16", "--freq", "10", "--gain", "0,1:0,3:0,1",
