@@ -29,6 +29,7 @@ QT_CORE_PARTS = [
     "src/3rdparty/sha3/", "src/3rdparty/tinycbor/", "src/3rdparty/zlib/",
     "src/corelib/text/qunicodetables.cpp", "src/corelib/text/qlocale_data_p.h",
 ]
+QT_CORE_EXTRA = "src/3rdparty/blake2/"
 QT_GUI_PARTS = [
     "src/3rdparty/harfbuzz-ng/", "src/3rdparty/freetype/", "src/3rdparty/libpng/",
     "src/3rdparty/md4c/", "src/3rdparty/icc/",
@@ -40,7 +41,7 @@ QT_JPEG_PARTS = ["src/3rdparty/libjpeg/src/"]
 SHIPPED = {
     "varnoke.exe": [("fast_float",)],
     "varnoke-calc.exe": [("fast_float",)],
-    "qt6core.dll": [("qt", QT_CORE_PARTS)],
+    "qt6core.dll": [("qt", QT_CORE_PARTS + [QT_CORE_EXTRA])],
     "qt6gui.dll": [("qt", QT_GUI_PARTS)],
     "qt6widgets.dll": [("qt", [])],
     "qwindows.dll": [("qt", [])],
@@ -87,9 +88,19 @@ def licence_text(fields):
     return "\n".join("" if l.strip() == "." else l[1:] for l in lines)
 
 
-def stanzas(path, prefixes):
-    """The Files paragraphs of PATH naming a file under one of PREFIXES, and the licence texts
-    they refer to (from the same file), as text."""
+# Code in Qt6Core.dll that Debian's copyright file of qt6-base 6.4 has no stanza for.
+BLAKE2 = {
+    "Files": "src/3rdparty/blake2/*",
+    "Copyright": "2012 Samuel Neves <sneves@dei.uc.pt>",
+    "License": "CC0-1.0",
+    "Comment": "BLAKE2 reference implementation (Qt's QCryptographicHash); also offered\n"
+               "under the OpenSSL licence or the Apache licence 2.0, at your choice.",
+}
+
+
+def stanzas(path, prefixes, extra=()):
+    """The Files paragraphs of PATH naming a file under one of PREFIXES, then the paragraphs
+    EXTRA, and the licence texts they refer to (from PATH), as text."""
     all_paragraphs = paragraphs(path)
     def wanted_file(f):
         # Qt's scripts that import a library's release are not built into anything.
@@ -101,8 +112,11 @@ def stanzas(path, prefixes):
     standalone = {p["License"].splitlines()[0]: p for p in all_paragraphs
                   if "License" in p and "Files" not in p}
     out, wanted = [], []
-    for p in chosen:
-        out.append("Files: " + ", ".join(f for f in files_of(p) if wanted_file(f)))
+    for p in chosen + list(extra):
+        files = [f for f in files_of(p) if wanted_file(f)] or files_of(p)
+        out.append("Files: " + ", ".join(files))
+        if "Comment" in p:
+            out.append(p["Comment"])
         out.append("Copyright: " + p.get("Copyright", "").strip())
         out.append("License: " + p["License"].splitlines()[0])
         text = licence_text(p)
@@ -143,15 +157,16 @@ def qt_notice(version, source, options, parts):
         ]
     major_minor = ".".join(version.split(".")[:2])
     text += [
-        f"  - Qt's own release: https://download.qt.io/archive/qt/{major_minor}/{version}/",
-        "    submodules/ (qtbase-everywhere-src-" + version + ".tar.xz)",
+        f"  - Qt's own release, qtbase-everywhere-src-{version}.tar.xz in",
+        f"    https://download.qt.io/archive/qt/{major_minor}/{version}/submodules/",
         "",
         "How it was built: cross-compiled with mingw-w64 (g++, posix threads) and CMake with",
         "these options:",
     ]
     text += ["  " + line for line in options if line]
     text += ["", "Third-party code that Qt builds into these DLLs, from Debian's copyright file",
-             "of qt6-base:", "", stanzas(QT_COPYRIGHT, parts)]
+             "of qt6-base:", "",
+             stanzas(QT_COPYRIGHT, parts, [BLAKE2] if QT_CORE_EXTRA in parts else [])]
     return "\n".join(text)
 
 
