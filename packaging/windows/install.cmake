@@ -48,12 +48,14 @@ foreach(dll libstdc++-6.dll libwinpthread-1.dll)
     list(APPEND runtime_dirs "${dir}")
 endforeach()
 
-# The notices are written by a script of the host's Python. The Qt source package and the options
-# qtbase was built with come from scripts/windows/build.sh; a build from another Qt names only
-# Qt's own release.
+# The notices are written by a script of the host's Python. The Qt source package, the options
+# qtbase was built with and its attribution files come from scripts/windows/build.sh; a build from
+# another Qt names only Qt's own release.
 find_program(VARNOKE_PYTHON3 NAMES python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(VARNOKE_QT_SOURCE_PACKAGE "" CACHE STRING "Debian source package the Windows Qt was built from")
 set(VARNOKE_QT_OPTIONS_FILE "" CACHE FILEPATH "The CMake options the Windows Qt was built with")
+set(VARNOKE_QT_ATTRIBUTIONS_DIR "" CACHE PATH
+    "Qt's qt_attribution.json files and the licences they name, from the Windows Qt's source")
 
 # The import tables are read with the toolchain's objdump.
 if(NOT CMAKE_OBJDUMP)
@@ -79,6 +81,7 @@ install(CODE "
             \"${CMAKE_CURRENT_LIST_DIR}/third_party_notices.py\"
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/THIRD-PARTY-NOTICES.txt\"
             \"${Qt6Core_VERSION}\" \"${VARNOKE_QT_SOURCE_PACKAGE}\" \"${VARNOKE_QT_OPTIONS_FILE}\"
+            \"${VARNOKE_QT_ATTRIBUTIONS_DIR}\"
             \${programs} \${plugins} \${VARNOKE_SHIPPED_DLLS}
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

@@ -8,7 +8,7 @@ copyright lines and licence texts come from Debian's copyright files of the pack
 built from, on this machine. A shipped file that the table does not know stops the build, so
 nothing ships without its notice.
 
-  third_party_notices.py OUT QT_VERSION QT_SOURCE QT_OPTIONS_FILE FILE...
+  third_party_notices.py OUT QT_VERSION QT_SOURCE QT_OPTIONS_FILE QT_ATTRIBUTIONS FILE...
 """
 
 import pathlib
@@ -29,20 +29,23 @@ QT_CORE_PARTS = [
     "src/3rdparty/sha3/", "src/3rdparty/tinycbor/", "src/3rdparty/zlib/",
     "src/corelib/text/qunicodetables.cpp", "src/corelib/text/qlocale_data_p.h",
 ]
-QT_CORE_EXTRA = "src/3rdparty/blake2/"
+# Code that Debian's copyright file of qt6-base 6.4 has no stanza for, by the Id of its entry in
+# Qt's own attribution files (qt_attribution.json).
+QT_CORE_ATTRIBUTIONS = ["blake2", "siphash"]
+QT_GUI_ATTRIBUTIONS = ["grayraster", "smooth-scaling-algorithm", "xserverhelper", "aglfn"]
 QT_GUI_PARTS = [
     "src/3rdparty/harfbuzz-ng/", "src/3rdparty/freetype/", "src/3rdparty/libpng/",
     "src/3rdparty/md4c/", "src/3rdparty/icc/",
 ]
 QT_JPEG_PARTS = ["src/3rdparty/libjpeg/src/"]
 
-# Shipped file (lower case) -> the notices it needs: ("qt", parts), ("gcc",), ("winpthreads",)
-# or ("fast_float",).
+# Shipped file (lower case) -> the notices it needs: ("qt", parts[, attribution ids]), ("gcc",),
+# ("winpthreads",) or ("fast_float",).
 SHIPPED = {
     "varnoke.exe": [("fast_float",)],
     "varnoke-calc.exe": [("fast_float",)],
-    "qt6core.dll": [("qt", QT_CORE_PARTS + [QT_CORE_EXTRA])],
-    "qt6gui.dll": [("qt", QT_GUI_PARTS)],
+    "qt6core.dll": [("qt", QT_CORE_PARTS, QT_CORE_ATTRIBUTIONS)],
+    "qt6gui.dll": [("qt", QT_GUI_PARTS, QT_GUI_ATTRIBUTIONS)],
     "qt6widgets.dll": [("qt", [])],
     "qwindows.dll": [("qt", [])],
     "qjpeg.dll": [("qt", QT_JPEG_PARTS)],
@@ -88,19 +91,9 @@ def licence_text(fields):
     return "\n".join("" if l.strip() == "." else l[1:] for l in lines)
 
 
-# Code in Qt6Core.dll that Debian's copyright file of qt6-base 6.4 has no stanza for.
-BLAKE2 = {
-    "Files": "src/3rdparty/blake2/*",
-    "Copyright": "2012 Samuel Neves <sneves@dei.uc.pt>",
-    "License": "CC0-1.0",
-    "Comment": "BLAKE2 reference implementation (Qt's QCryptographicHash); also offered\n"
-               "under the OpenSSL licence or the Apache licence 2.0, at your choice.",
-}
-
-
-def stanzas(path, prefixes, extra=()):
-    """The Files paragraphs of PATH naming a file under one of PREFIXES, then the paragraphs
-    EXTRA, and the licence texts they refer to (from PATH), as text."""
+def stanzas(path, prefixes):
+    """The Files paragraphs of PATH naming a file under one of PREFIXES, and the licence texts
+    they refer to (from the same file), as text."""
     all_paragraphs = paragraphs(path)
     def wanted_file(f):
         # Qt's scripts that import a library's release are not built into anything.
@@ -112,11 +105,8 @@ def stanzas(path, prefixes, extra=()):
     standalone = {p["License"].splitlines()[0]: p for p in all_paragraphs
                   if "License" in p and "Files" not in p}
     out, wanted = [], []
-    for p in chosen + list(extra):
-        files = [f for f in files_of(p) if wanted_file(f)] or files_of(p)
-        out.append("Files: " + ", ".join(files))
-        if "Comment" in p:
-            out.append(p["Comment"])
+    for p in chosen:
+        out.append("Files: " + ", ".join(f for f in files_of(p) if wanted_file(f)))
         out.append("Copyright: " + p.get("Copyright", "").strip())
         out.append("License: " + p["License"].splitlines()[0])
         text = licence_text(p)
@@ -134,7 +124,29 @@ def stanzas(path, prefixes, extra=()):
     return "\n".join(out)
 
 
-def qt_notice(version, source, options, parts):
+def attributions(folder, ids):
+    """Qt's own notices of the entries IDS, from the attribution files kept in FOLDER."""
+    import json
+    entries = {}
+    for path in sorted(pathlib.Path(folder).rglob("qt_attribution.json")):
+        data = json.loads(path.read_text(encoding="utf-8"), strict=False)
+        for entry in data if isinstance(data, list) else [data]:
+            entries[entry.get("Id")] = (path.parent, entry)
+    out = []
+    for wanted in ids:
+        if wanted not in entries:
+            sys.exit(f"Qt's attribution files in {folder} have no entry {wanted}")
+        where, entry = entries[wanted]
+        out += [f"{entry['Name']} ({entry.get('QtUsage', '').strip()})",
+                entry.get("Copyright", "").strip(),
+                "License: " + entry.get("License", entry.get("LicenseId", "")), ""]
+        licence = where / entry.get("LicenseFile", "")
+        if entry.get("LicenseFile") and licence.is_file():
+            out += [licence.read_text(encoding="utf-8", errors="replace").strip(), ""]
+    return "\n".join(out)
+
+
+def qt_notice(version, source, options, parts, attribution_folder, attribution_ids):
     text = [
         f"Qt {version} (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins in platforms\\,",
         "imageformats\\ and styles\\)",
@@ -165,8 +177,10 @@ def qt_notice(version, source, options, parts):
     ]
     text += ["  " + line for line in options if line]
     text += ["", "Third-party code that Qt builds into these DLLs, from Debian's copyright file",
-             "of qt6-base:", "",
-             stanzas(QT_COPYRIGHT, parts, [BLAKE2] if QT_CORE_EXTRA in parts else [])]
+             "of qt6-base:", "", stanzas(QT_COPYRIGHT, parts)]
+    if attribution_ids:
+        text += ["And from Qt's own attribution files, for code that Debian's file does not name:",
+                 "", attributions(attribution_folder, attribution_ids)]
     return "\n".join(text)
 
 
@@ -191,18 +205,20 @@ def section(title, body):
 
 
 def main():
-    out, qt_version, qt_source, options_file = sys.argv[1:5]
-    shipped = [pathlib.PurePath(f).name for f in sys.argv[5:]]
+    out, qt_version, qt_source, options_file, attribution_folder = sys.argv[1:6]
+    shipped = [pathlib.PurePath(f).name for f in sys.argv[6:]]
     options = pathlib.Path(options_file).read_text(encoding="utf-8").splitlines() \
         if options_file else []
 
-    needs, qt_parts = [], []
+    needs, qt_parts, qt_attributions = [], [], []
     for name in shipped:
         if name.lower() not in SHIPPED:
             sys.exit(f"{name} is shipped, but no notice for it is known: add it to {__file__}")
         for need in SHIPPED[name.lower()]:
             if need[0] == "qt":
                 qt_parts += [p for p in need[1] if p not in qt_parts]
+                if len(need) > 2:
+                    qt_attributions += [a for a in need[2] if a not in qt_attributions]
             if need[0] not in needs:
                 needs.append(need[0])
 
@@ -218,7 +234,8 @@ def main():
             FAST_FLOAT_COPYRIGHT.read_text(encoding="utf-8")))
     if "qt" in needs:
         sections.append(section(f"Qt {qt_version}",
-                                qt_notice(qt_version, qt_source, options, qt_parts)))
+                                qt_notice(qt_version, qt_source, options, qt_parts,
+                                          attribution_folder, qt_attributions)))
     if "gcc" in needs:
         sections.append(section("GCC runtime libraries", gcc_notice()))
     if "winpthreads" in needs:

@@ -69,6 +69,7 @@ cross_build() {
         -DVARNOKE_GTEST_SOURCE_DIR=/usr/src/googletest \
         -DVARNOKE_QT_SOURCE_PACKAGE="qt6-base $(windows_qt_version)" \
         -DVARNOKE_QT_OPTIONS_FILE="$build/deps/qt-build-options.txt" \
+        -DVARNOKE_QT_ATTRIBUTIONS_DIR="$(windows_qt_attributions)" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$VARNOKE_ROOT/scripts/windows/wine-run.sh" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build.configure.log" ||
         { cat "$build.configure.log" >&2; return 1; }

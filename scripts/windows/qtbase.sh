@@ -64,6 +64,43 @@ fetch_qt_source() {
         (cd "$dir" && apt-get "${options[@]}" source -qq "qt6-base=$(windows_qt_version)")
 }
 
+# Copies what Qt's source says of the third-party code in it, each qt_attribution.json with the
+# licence files it names, from the source tree SRC into DIR, keeping their paths.
+keep_qt_attributions() {
+    local src="$1" dir="$2"
+    (cd "$src" && find src -name qt_attribution.json -print0 | while IFS= read -r -d '' json; do
+        mkdir -p "$dir/$(dirname "$json")"
+        cp "$json" "$dir/$json"
+        # "LicenseFile": "NAME", relative to the folder of the attribution file.
+        sed -n 's/.*"LicenseFile": *"\([^"]*\)".*/\1/p' "$json" | while IFS= read -r licence; do
+            local from
+            from="$(dirname "$json")/$licence"
+            [ -f "$from" ] || continue
+            mkdir -p "$dir/$(dirname "$from")"
+            cp "$from" "$dir/$from"
+        done
+    done)
+}
+
+# The folder of Qt's attribution files for the cached qtbase (see keep_qt_attributions); a
+# cache made before they were kept gets them from a fresh copy of the source, without building.
+windows_qt_attributions() {
+    local cache dir
+    cache="$(windows_qtbase_cache_dir)"
+    dir="$cache/attributions"
+    if [ ! -d "$dir" ]; then
+        local work="$cache.attributions"
+        rm -rf "$work"
+        mkdir -p "$work"
+        fetch_qt_source "$work" >"$work/source.log" 2>&1 || { cat "$work/source.log" >&2; return 1; }
+        keep_qt_attributions "$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)" \
+            "$work/kept"
+        mv -T "$work/kept" "$dir" 2>/dev/null || true
+        rm -rf "$work"
+    fi
+    echo "$dir"
+}
+
 # Builds qtbase unless the cache has it; prints the installed prefix.
 windows_qtbase_prefix() {
     local cache prefix jobs
@@ -100,6 +137,7 @@ windows_qtbase_prefix() {
     cmake --install "$work/build" >"$work/install.log" 2>&1 ||
         { tail -n 30 "$work/install.log" >&2; return 1; }
     cp "$work/configure.log" "$cache/configure.log"
+    keep_qt_attributions "$src" "$cache/attributions"
     touch "$cache/complete"
     rm -rf "$work"
     exec 8>&-

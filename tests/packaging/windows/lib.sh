@@ -94,7 +94,7 @@ check_package_documents() {
     for part in "GNU Lesser General Public License" "GCC Runtime Library Exception" winpthreads \
         fast_float src/3rdparty/libjpeg src/3rdparty/zlib src/3rdparty/pcre2 \
         src/3rdparty/harfbuzz-ng src/3rdparty/libpng src/3rdparty/md4c src/3rdparty/freetype \
-        src/3rdparty/blake2; do
+        BLAKE2 SipHash "X Consortium"; do
         grep -qF "$part" "$notices" || fail "the notices lack $part"
     done
     local qm
