@@ -2,6 +2,7 @@
 // converts its results back. Every formula, message and number rule stays in calc/.
 #include "calc/calculate_command.h"
 #include "calc/conversions.h"
+#include "calc/decibels.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
 
@@ -138,8 +139,9 @@ struct Design {
     }
 };
 
-Design design(const py::handle& a, const py::handle& b, const py::handle& freq,
-              const py::handle& gain) {
+// Objects rather than handles, so that the signature Python shows reads "a: object".
+Design design(const py::object& a, const py::object& b, const py::object& freq,
+              const py::object& gain) {
     const HornInputs inputs{readInput(a, 0), readInput(b, 1), readInput(freq, 2),
                             readInput(gain, 3)};
     return Design{designHorn(inputs)};
@@ -151,6 +153,48 @@ std::string formatOne(double value) {
                               " is not a finite number");
     }
     return formatNumber(value);
+}
+
+// The decimal a level in decibels stands for: a text as the core reads it, an int in all its
+// digits, and any other number in the shortest digits of its double (0.1 is "0.1", as typed).
+std::string decibelDecimal(const py::handle& db) {
+    if (py::isinstance<py::str>(db)) {
+        std::string text;
+        try {
+            text = db.cast<std::string>();
+        } catch (const py::cast_error&) {
+            // Lone surrogates cannot be written as UTF-8, so they are no number either.
+        }
+        if (std::optional<std::string> decimal = numericTextAsDecimal(text)) {
+            return *decimal;
+        }
+        throw py::value_error("db: " + std::string(py::repr(db)) + " is not a number");
+    }
+    if (py::isinstance<py::int_>(db) && !py::isinstance<py::bool_>(db)) {
+        return py::str(db);
+    }
+    if (!PyNumber_Check(db.ptr())) {
+        throw py::type_error("db: expected a number or a text, not " +
+                             std::string(py::str(py::type::of(db).attr("__name__"))));
+    }
+    const py::float_ value(py::reinterpret_borrow<py::object>(db));
+    if (!std::isfinite(value.cast<double>())) {
+        throw py::value_error("db: " + std::string(py::repr(db)) + " is not a finite number");
+    }
+    return py::repr(value);
+}
+
+double gainFromDb(const py::object& db) {
+    const std::string decimal = decibelDecimal(db);
+    const std::optional<double> gain = gainFromDecibels(decimal);
+    if (!gain) {
+        throw py::value_error("db: " + decimal + " is not a decimal");
+    }
+    // As design() refuses a gain beyond the double range, this refuses to make one.
+    if (!std::isfinite(*gain)) {
+        throw py::value_error("db: the gain for " + decimal + " dB is beyond the double range");
+    }
+    return *gain;
 }
 
 // Walks the elements of broadcast arrays of one shape in C order, whatever their strides (a
@@ -363,6 +407,12 @@ PYBIND11_MODULE(_core, module) {
     module.def("format_number", &formatOne, py::arg("value"),
                "The window's text for a finite value: at most fifteen significant digits, "
                "plain where it fits, otherwise with an exponent (\"1.5E-20\").");
+    module.def("gain_from_db", &gainFromDb, py::arg("db"),
+               "The gain, as a power ratio, for a level in decibels: the double nearest to "
+               "10^(db/10) for the decimal db, the gain varnoke-calc --gain-db uses. A text is "
+               "read as varnoke-calc reads it; a float stands for its shortest digits (0.1 for "
+               "0.1). ValueError for what is not a number and for a gain beyond the double "
+               "range.");
     module.def("_design_arrays", &designArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
                py::arg("gain"), py::arg("texts"),
                "design_many's loop over four broadcast float64 arrays of one shape.");

@@ -169,7 +169,7 @@ def test_the_version_is_the_projects(source_dir):
 
 
 def test_every_function_and_property_is_documented():
-    for name in ["design", "design_many", "format_number"]:
+    for name in ["design", "design_many", "format_number", "gain_from_db"]:
         assert getattr(varnoke, name).__doc__, name
     for attribute in ATTRIBUTES + ["texts", "results_done", "stop", "message"]:
         assert getattr(varnoke.Design, attribute).__doc__, attribute

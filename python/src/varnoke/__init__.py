@@ -16,10 +16,10 @@ from typing import Dict, Union
 import numpy as np
 import numpy.typing as npt
 
-from ._core import Design, __version__, design, format_number
+from ._core import Design, __version__, design, format_number, gain_from_db
 from ._core import _design_arrays
 
-__all__ = ["Design", "__version__", "design", "design_many", "format_number"]
+__all__ = ["Design", "__version__", "design", "design_many", "format_number", "gain_from_db"]
 
 _INPUT_NAMES = ("a", "b", "freq", "gain")
 

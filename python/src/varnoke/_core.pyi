@@ -41,6 +41,10 @@ def design(a: Input, b: Input, freq: Input, gain: Input) -> Design:
 def format_number(value: float) -> str:
     """The window's text for a finite value."""
 
+def gain_from_db(db: Union[float, int, str]) -> float:
+    """The gain, as a power ratio, for a level in decibels: the double nearest to 10^(db/10)
+    for the decimal db, the gain varnoke-calc --gain-db uses."""
+
 def _design_arrays(
     a: np.ndarray, b: np.ndarray, freq: np.ndarray, gain: np.ndarray, texts: bool
 ) -> Dict[str, np.ndarray]: ...
