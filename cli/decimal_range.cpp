@@ -1,17 +1,12 @@
 #include "cli/decimal_range.h"
 
 #include "calc/unicode_text.h"
-#include "cli/blanks.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace varnoke::cli {
 namespace {
-
-bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
-    return !prefix.empty() && text.substr(pos, prefix.size()) == prefix;
-}
 
 std::string withoutLeadingZeros(std::string digits) {
     const std::size_t first = digits.find_first_not_of('0');
@@ -135,9 +130,15 @@ std::string rangeText(std::string_view start, std::string_view stop, std::string
 
 } // namespace
 
-std::optional<ExactDecimal> readExactDecimal(std::string_view text,
+std::optional<ExactDecimal> readExactDecimal(std::string_view typed,
                                              const NumberConventions& conventions) {
-    text = trimBlanks(text);
+    // The core's reader decides what is a number and what it says, for a range's bounds as for a
+    // single number: full-width and native digits, groups, the locale's separators.
+    const std::optional<std::string> plain = numericTextAsDecimal(typed, conventions);
+    if (!plain) {
+        return std::nullopt;
+    }
+    const std::string_view text = *plain;
     ExactDecimal number;
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -146,24 +147,14 @@ std::optional<ExactDecimal> readExactDecimal(std::string_view text,
     }
     std::string digits;
     std::int64_t fractionLength = 0;
-    bool afterSeparator = false;
-    while (pos < text.size()) {
-        if (isDigit(text[pos])) {
-            digits.push_back(text[pos]);
-            fractionLength += afterSeparator ? 1 : 0;
-            ++pos;
-        } else if (!afterSeparator && !digits.empty() &&
-                   startsWith(text, pos, conventions.groupSeparator)) {
-            pos += conventions.groupSeparator.size();
-        } else if (!afterSeparator && startsWith(text, pos, conventions.decimalSeparator)) {
-            afterSeparator = true;
-            pos += conventions.decimalSeparator.size();
-        } else {
-            break;
+    bool afterPoint = false;
+    for (; pos < text.size() && (isDigit(text[pos]) || (!afterPoint && text[pos] == '.')); ++pos) {
+        if (text[pos] == '.') {
+            afterPoint = true;
+            continue;
         }
-    }
-    if (digits.empty()) {
-        return std::nullopt;
+        digits.push_back(text[pos]);
+        fractionLength += afterPoint ? 1 : 0;
     }
     std::int64_t exponent = 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
@@ -203,7 +194,7 @@ DecimalRange DecimalRange::parse(std::string_view start, std::string_view stop,
     const char* roles[3] = {"START", "STOP", "STEP"};
     for (int i = 0; i < 3; ++i) {
         const std::optional<ExactDecimal> bound = readExactDecimal(texts[i], conventions);
-        if (!bound || !readNumericText(texts[i], conventions)) {
+        if (!bound) {
             throw RangeError("range " + name + ": " + roles[i] + " '" + std::string(texts[i]) +
                              "' is not a number");
         }

@@ -18,9 +18,8 @@ struct ExactDecimal {
     std::int64_t exponent = 0;
 };
 
-// Reads a number written with ASCII digits, an optional sign, group separators, a decimal
-// separator and an exponent, in the given conventions, without rounding; nothing for any other
-// text.
+// Reads a number in any form the core's reader takes in the given conventions, without
+// rounding; nothing for any other text.
 std::optional<ExactDecimal> readExactDecimal(std::string_view text,
                                              const NumberConventions& conventions);
 

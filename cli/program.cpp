@@ -38,7 +38,9 @@ Design inputs, each a number, a list V1,V2,... or a range START:STOP:STEP:
                  on every platform alike; the rest of the arithmetic is
                  unchanged
 A range holds START, START+STEP, ... up to STOP, computed exactly from the
-digits typed: 0.1:0.3:0.1 is 0.1, 0.2 and 0.3. Every combination is computed,
+digits typed: 0.1:0.3:0.1 is 0.1, 0.2 and 0.3. Each number of a list or range
+may take every form a single number takes (full-width digits too), and the
+full-width ，；： separate as , ; : do. Every combination is computed,
 the gain varying fastest, then freq, then b, then a; at most 10000000 designs.
 
 Batches:

@@ -3,21 +3,34 @@
 #include "cli/blanks.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace varnoke::cli {
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
+// Separators as typed on an ASCII keyboard and with a Chinese input method (full width).
+constexpr std::string_view kFullWidthComma = "，";
+constexpr std::string_view kFullWidthSemicolon = "；";
+constexpr std::string_view kFullWidthColon = "：";
+
+std::vector<std::string_view> split(std::string_view text,
+                                    std::initializer_list<std::string_view> separators) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find_first_of(separators, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return parts;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto separator =
+            std::find_if(separators.begin(), separators.end(),
+                         [&](std::string_view s) { return text.substr(pos, s.size()) == s; });
+        if (separator == separators.end()) {
+            ++pos;
+            continue;
         }
-        start = end + 1;
+        parts.push_back(text.substr(start, pos - start));
+        pos += separator->size();
+        start = pos;
     }
+    parts.push_back(text.substr(start));
+    return parts;
 }
 
 } // namespace
@@ -31,13 +44,15 @@ ValueList ValueList::parse(std::string_view text, const NumberConventions& conve
                            std::uint64_t maxCount) {
     ValueList list;
     const std::vector<std::string_view> items =
-        split(text, commaSeparatesItems(conventions) ? ",;" : ";");
+        commaSeparatesItems(conventions)
+            ? split(text, {",", ";", kFullWidthComma, kFullWidthSemicolon})
+            : split(text, {";", kFullWidthSemicolon});
     for (std::string_view item : items) {
         if (items.size() > 1 && isBlank(item)) {
             throw RangeError("'" + std::string(text) + "' has an empty item");
         }
         list.m_firstIndex.push_back(list.m_count);
-        const std::vector<std::string_view> bounds = split(item, ":");
+        const std::vector<std::string_view> bounds = split(item, {":", kFullWidthColon});
         if (bounds.size() == 1) {
             list.m_items.emplace_back(std::string(item));
             ++list.m_count;

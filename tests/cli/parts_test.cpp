@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/record_reader.h"
 #include "cli/system_locale.h"
+#include "cli/value_list.h"
 #include "tests/cli/cli_harness.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,39 @@ TEST(DecimalRangeTest, GroupSeparatorsAndTheLocalesDecimalSeparator) {
     const NumberConventions german{",", "."};
     EXPECT_EQ(values("1.000", "1.000,5", "0,25", german),
               (std::vector<std::string>{"1000", "1000,25", "1000,5"}));
+}
+
+// Each number of a list or range is read as a single number is: full width, native digits,
+// groups, the locale's separators; full-width list and range separators as a Chinese input
+// method types them.
+TEST(ValueListTest, EveryFormOfANumberWorksInListsAndRanges) {
+    struct Case {
+        const char* typed;
+        NumberConventions conventions;
+        std::vector<std::string> values;
+    };
+    const NumberConventions plain{".", ""};
+    const NumberConventions german{",", "."};
+    const NumberConventions arabic{"٫", "٬", "٠"};
+    const NumberConventions hindi{".", ",", "0", 3, 2};
+    const Case cases[] = {
+        {"１００:２００:１００", plain, {"100", "200"}},
+        {"１００：３００：１００", plain, {"100", "200", "300"}},
+        {"２２．８６，１０；８:９:１", plain, {"２２．８６", "１０", "8", "9"}},
+        {"+1:2:.5", plain, {"1", "1.5", "2"}},
+        {" 1e-1 : 3e-1 : 1e-1 ", plain, {"0.1", "0.2", "0.3"}},
+        {"1.000,5:1.001,5:0,5;７", german, {"1000,5", "1001", "1001,5", "７"}},
+        {"١٫٥:٢٫٥:٠٫٥", arabic, {"1٫5", "2", "2٫5"}},
+        {"1,00,000:1,00,002:1", hindi, {"100000", "100001", "100002"}},
+    };
+    for (const Case& c : cases) {
+        const ValueList list = ValueList::parse(c.typed, c.conventions, 1000);
+        std::vector<std::string> texts;
+        for (std::uint64_t i = 0; i < list.count(); ++i) {
+            texts.push_back(list.text(i));
+        }
+        EXPECT_EQ(texts, c.values) << c.typed;
+    }
 }
 
 TEST(DecimalRangeTest, CountsUpToTheLimitWithoutListingTheValues) {
