@@ -273,6 +273,12 @@ rm -rf "$work"
 wait_until_no_process 'Varnoke\\varnoke-calc\.exe'
 
 echo "-- Installing over the install, the program closed"
+# What the first installer of Varnoke 1.00 made besides: an English shortcut to the uninstaller
+# and a key under the maker's name. Installing over it takes them away, so that uninstalling
+# leaves nothing.
+cp "$menu_dir/Varnoke.lnk" "$menu_dir/Uninstall.lnk"
+"$runner" reg add 'HKLM\Software\The Varnoke developers\Varnoke' /ve /d 'C:\Program Files\Varnoke' \
+    /f >/dev/null 2>&1 || fail "cannot add the first installer's key"
 wine_exe "$installer" /S || fail "installing over the install exited with status $?"
 for file in Qt6Core.dll varnoke.exe; do
     ! grep -q "marker" <(tail -c 7 "$program_dir/$file") ||
