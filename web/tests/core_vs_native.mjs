@@ -43,7 +43,9 @@ function pageAnswer(steps) {
 }
 
 const require = createRequire(import.meta.url);
-const core = await require(corePath)({ wasmBinary: readFileSync(corePath.replace(/\.js$/, ".wasm")) });
+const core = await require(corePath)({
+  wasmBinary: readFileSync(corePath.replace(/\.js$/, ".wasm")),
+});
 
 const random = randomSource(Number(seedText));
 const designs = [...edgeDesigns];
@@ -71,6 +73,8 @@ for (let i = 0; i < designs.length; ++i) {
     }
   }
 }
-console.log(`${designs.length} designs (${edgeDesigns.length} edge cases), ${differences} differences`);
+console.log(
+  `${designs.length} designs (${edgeDesigns.length} edge cases), ${differences} differences`,
+);
 for (const [message, count] of stops) console.log(`  ${String(count).padStart(7)}  ${message}`);
 process.exit(differences === 0 ? 0 : 1);

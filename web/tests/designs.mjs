@@ -43,12 +43,7 @@ function anyMagnitude(random) {
 // A design as an engineer would enter it: waveguide sides in mm, GHz, a gain ratio.
 function plausibleDesign(random) {
   const a = 10 ** random.between(-0.5, 2.5);
-  return [
-    a,
-    a * random.between(0.2, 1),
-    10 ** random.between(-1, 3),
-    10 ** random.between(0, 6),
-  ];
+  return [a, a * random.between(0.2, 1), 10 ** random.between(-1, 3), 10 ** random.between(0, 6)];
 }
 
 // The H-plane aperture side the core computes, so that a can be made equal to it.
@@ -78,13 +73,18 @@ export function randomDesign(random) {
     values[0] = apertureSide(values[2], values[3]);
   } else if (kind < 0.9) {
     // Few digits, as typed by hand, in plain and exponent forms.
-    const typed = () => (Math.round(random.between(-2, 2000)) / 10 ** Math.floor(random.between(0, 4)));
+    const typed = () =>
+      Math.round(random.between(-2, 2000)) / 10 ** Math.floor(random.between(0, 4));
     const texts = [typed(), typed(), typed(), typed()].map(textOf);
-    return texts.map((t) => (random.uniform() < 0.2 ? t + "e" + Math.floor(random.between(-5, 5)) : t));
+    return texts.map((t) =>
+      random.uniform() < 0.2 ? t + "e" + Math.floor(random.between(-5, 5)) : t,
+    );
   } else {
     // One input at an edge of the calculation, the others plausible.
     values = plausibleDesign(random);
-    values[Math.floor(random.between(2, 4))] = random.pick([0, -0, -1, 5e-324, -5e-324, 1e-308, 1.7976931348623157e308]);
+    values[Math.floor(random.between(2, 4))] = random.pick([
+      0, -0, -1, 5e-324, -5e-324, 1e-308, 1.7976931348623157e308,
+    ]);
   }
   return values.map(textOf);
 }

@@ -76,4 +76,3 @@ export function nativeAnswers(nativeProgram, designs) {
     rmSync(folder, { recursive: true, force: true });
   }
 }
-

@@ -80,9 +80,15 @@ for (const kind of kinds.length ? kinds : ["chromium", "firefox"]) {
     const ready = await readiness(browser);
     const { toBox, toResults } = await clickLatency(browser);
     console.log(`${kind} (${version})`);
-    console.log(`  ready after opening   median ${ms(median(ready))}, 95 % ${ms(percentile95(ready))} (${loads} fresh tabs)`);
-    console.log(`  click to notice       median ${ms(median(toBox))}, 95 % ${ms(percentile95(toBox))} (${clicks} clicks)`);
-    console.log(`  确定 to seven results  median ${ms(median(toResults))}, 95 % ${ms(percentile95(toResults))}`);
+    console.log(
+      `  ready after opening   median ${ms(median(ready))}, 95 % ${ms(percentile95(ready))} (${loads} fresh tabs)`,
+    );
+    console.log(
+      `  click to notice       median ${ms(median(toBox))}, 95 % ${ms(percentile95(toBox))} (${clicks} clicks)`,
+    );
+    console.log(
+      `  确定 to seven results  median ${ms(median(toResults))}, 95 % ${ms(percentile95(toResults))}`,
+    );
   } finally {
     await close();
   }

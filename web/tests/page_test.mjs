@@ -134,7 +134,10 @@ async function calculateInPage(page, texts) {
         // A task later the page has written what follows the box and opened the next one.
         await new Promise((later) => setTimeout(later, 0));
       }
-      return { boxes, fields: Object.fromEntries(ids.map((id) => [id, document.getElementById(id).value])) };
+      return {
+        boxes,
+        fields: Object.fromEntries(ids.map((id) => [id, document.getElementById(id).value])),
+      };
     },
     inputFields,
     texts,
@@ -152,10 +155,26 @@ const test = (name, ...rest) => {
   tests.push({ name, run, viewport: rest[0]?.viewport, only: rest[0]?.only });
 };
 
-test("opens with every control under its name, all fields empty and the focus in Text1", async ({ page }) => {
-  const names = [...allFields, "Command1", "Label24", "Image1", "Image2", "Image3",
-    "Frame1", "Frame2", "Frame3", "Frame4", "Frame5"];
-  const missing = await page.evaluate((ids) => ids.filter((id) => !document.getElementById(id)), names);
+test("opens with every control under its name, all fields empty and the focus in Text1", async ({
+  page,
+}) => {
+  const names = [
+    ...allFields,
+    "Command1",
+    "Label24",
+    "Image1",
+    "Image2",
+    "Image3",
+    "Frame1",
+    "Frame2",
+    "Frame3",
+    "Frame4",
+    "Frame5",
+  ];
+  const missing = await page.evaluate(
+    (ids) => ids.filter((id) => !document.getElementById(id)),
+    names,
+  );
   same(missing, [], "controls missing");
   same(Object.values(await fieldValues(page)), Array(11).fill(""), "fields at start");
   same(await page.evaluate(() => document.activeElement?.id), "Text1", "focus at start");
@@ -167,21 +186,32 @@ test("opens with every control under its name, all fields empty and the focus in
   same(link, { tag: "A", href: "http://varnoke.example/", cursor: "help" }, "credit line");
 });
 
-test("the worked examples: the notice first, then the native program's digits", async ({ page }) => {
+test("the worked examples: the notice first, then the native program's digits", async ({
+  page,
+}) => {
   let before = await fieldValues(page);
   // The box goes by 确定 and by Escape alike.
-  for (const [design, dismissWith] of [[workedExamples[0], "click"], [workedExamples[1], "Escape"]]) {
+  for (const [design, dismissWith] of [
+    [workedExamples[0], "click"],
+    [workedExamples[1], "Escape"],
+  ]) {
     await typeInputs(page, design);
     const expected = expectedRun(design);
     const run = await calculateByHand(page, { dismissWith });
     same(run.boxes, expected.boxes, `boxes for ${design}`);
-    same(run.fieldsWhileFirstBox, fieldsAfter(before, [], design), "fields while the notice is open");
+    same(
+      run.fieldsWhileFirstBox,
+      fieldsAfter(before, [], design),
+      "fields while the notice is open",
+    );
     same(run.fields, fieldsAfter(before, expected.results, design), `fields for ${design}`);
     before = run.fields;
   }
 });
 
-test("each stop writes what was computed, warns, and leaves the other results as they were", async ({ page }) => {
+test("each stop writes what was computed, warns, and leaves the other results as they were", async ({
+  page,
+}) => {
   const stops = [
     ["22.86", "10.16", "0", "100"],
     ["22.86", "10.16", "-0", "100"],
@@ -203,7 +233,9 @@ test("each stop writes what was computed, warns, and leaves the other results as
   }
 });
 
-test("a wrong entry warns about the first wrong field only and changes no result", async ({ page }) => {
+test("a wrong entry warns about the first wrong field only and changes no result", async ({
+  page,
+}) => {
   await typeInputs(page, workedExamples[0]);
   const first = await calculateByHand(page);
   const wrong = [
@@ -215,7 +247,11 @@ test("a wrong entry warns about the first wrong field only and changes no result
   for (const [design, warning] of wrong) {
     await typeInputs(page, design);
     const run = await calculateByHand(page);
-    same(run.boxes, [{ title, text: warning, icon: "exclamation" }], `boxes for ${JSON.stringify(design)}`);
+    same(
+      run.boxes,
+      [{ title, text: warning, icon: "exclamation" }],
+      `boxes for ${JSON.stringify(design)}`,
+    );
     same(run.boxes, expectedRun(design).boxes, "the native program's warning");
     same(run.fields, fieldsAfter(first.fields, [], design), "fields after a wrong entry");
   }
@@ -232,7 +268,12 @@ test("full-width digits, signs and points read as their ASCII forms", async ({ p
 
 test("pasted text counts: the fields are read when the button is pressed", async ({ page }) => {
   await page.evaluate(() => {
-    for (const [id, text] of [["Text1", "22.86"], ["Text2", "10.16"], ["Text3", "10"], ["Text4", "100"]]) {
+    for (const [id, text] of [
+      ["Text1", "22.86"],
+      ["Text2", "10.16"],
+      ["Text3", "10"],
+      ["Text4", "100"],
+    ]) {
       document.getElementById(id).value = text; // as a paste or a drop sets it: no key events
     }
   });
@@ -240,7 +281,9 @@ test("pasted text counts: the fields are read when the button is pressed", async
   same(run.fields.Text5, expectedRun(workedExamples[0]).results[0], "A after pasted inputs");
 });
 
-test("Enter in a field does not press 开始计算; Enter and Space on the button do", async ({ page }) => {
+test("Enter in a field does not press 开始计算; Enter and Space on the button do", async ({
+  page,
+}) => {
   await typeInputs(page, workedExamples[0]);
   for (const id of allFields) {
     await page.focus(`#${id}`);
@@ -254,16 +297,25 @@ test("Enter in a field does not press 开始计算; Enter and Space on the butto
     await page.keyboard.press(key);
     await settle(page);
     const box = await openBox(page);
-    check(box && box.text === notice, `${JSON.stringify(key)} on the button shows ${JSON.stringify(box)}`);
+    check(
+      box && box.text === notice,
+      `${JSON.stringify(key)} on the button shows ${JSON.stringify(box)}`,
+    );
     await page.keyboard.press(key); // on 确定, which has the focus
     await settle(page);
     same(await openBox(page), null, `the box after ${JSON.stringify(key)} on 确定`);
     same(await page.evaluate(() => document.activeElement?.id), "Command1", "focus after the box");
   }
-  same((await fieldValues(page)).Text5, expectedRun(workedExamples[0]).results[0], "A after the key presses");
+  same(
+    (await fieldValues(page)).Text5,
+    expectedRun(workedExamples[0]).results[0],
+    "A after the key presses",
+  );
 });
 
-test("1 000 random designs and every edge case give the native program's boxes and digits", async ({ page }) => {
+test("1 000 random designs and every edge case give the native program's boxes and digits", async ({
+  page,
+}) => {
   const random = randomSource(1000);
   const designs = [...edgeDesigns, ...Array.from({ length: 1000 }, () => randomDesign(random))];
   const answers = nativeAnswers(nativeProgram, designs);
@@ -273,9 +325,14 @@ test("1 000 random designs and every edge case give the native program's boxes a
     const expected = expectedFromAnswer(answers[i]);
     const run = await calculateInPage(page, designs[i]);
     const want = fieldsAfter(fields, expected.results, designs[i]);
-    if (JSON.stringify(run.boxes) !== JSON.stringify(expected.boxes) ||
-        JSON.stringify(run.fields) !== JSON.stringify(want)) {
-      if (++differences <= 5) console.error(`  ${JSON.stringify(designs[i])}: ${JSON.stringify(run)} vs ${JSON.stringify({ boxes: expected.boxes, fields: want })}`);
+    if (
+      JSON.stringify(run.boxes) !== JSON.stringify(expected.boxes) ||
+      JSON.stringify(run.fields) !== JSON.stringify(want)
+    ) {
+      if (++differences <= 5)
+        console.error(
+          `  ${JSON.stringify(designs[i])}: ${JSON.stringify(run)} vs ${JSON.stringify({ boxes: expected.boxes, fields: want })}`,
+        );
     }
     fields = run.fields;
   }
@@ -286,16 +343,30 @@ test("the window's layout: every control where the control table puts it", async
   const rects = JSON.parse(readFileSync(rectsPath, "utf8"));
   const placed = await page.evaluate((rows) => {
     const origin = (name) =>
-      (name === "Form1" ? document.querySelector(".client") : document.getElementById(name)).getBoundingClientRect();
+      (name === "Form1"
+        ? document.querySelector(".client")
+        : document.getElementById(name)
+      ).getBoundingClientRect();
     return rows.map((row) => {
       const box = document.getElementById(row.name).getBoundingClientRect();
       const parent = origin(row.parent);
-      return { name: row.name, left: box.left - parent.left, top: box.top - parent.top, width: box.width, height: box.height };
+      return {
+        name: row.name,
+        left: box.left - parent.left,
+        top: box.top - parent.top,
+        width: box.width,
+        height: box.height,
+      };
     });
   }, rects);
   const off = placed.filter((p, i) =>
-    ["left", "top", "width", "height"].some((k) => Math.abs(p[k] - rects[i][k]) > 0.5));
-  same(off.map((p) => p.name), [], "controls off their place");
+    ["left", "top", "width", "height"].some((k) => Math.abs(p[k] - rects[i][k]) > 0.5),
+  );
+  same(
+    off.map((p) => p.name),
+    [],
+    "controls off their place",
+  );
   const client = await page.evaluate(() => {
     const box = document.querySelector(".client").getBoundingClientRect();
     return [box.width, box.height];
@@ -304,40 +375,56 @@ test("the window's layout: every control where the control table puts it", async
   const natural = await page.evaluate(() =>
     ["Image1", "Image2", "Image3"].map((id) => {
       const img = document.getElementById(id);
-      return img.complete && img.naturalWidth === 2 * img.width && img.naturalHeight === 2 * img.height;
-    }));
+      return (
+        img.complete && img.naturalWidth === 2 * img.width && img.naturalHeight === 2 * img.height
+      );
+    }),
+  );
   same(natural, [true, true, true], "pictures drawn at twice their size and shown at theirs");
 });
 
-test("the phone layout at 360 × 740: one column, no sideways scrolling, 44 px targets", { viewport: phone }, async ({ page }) => {
-  const layout = await page.evaluate(() => {
-    const targets = [...document.querySelectorAll("input, button, a")].filter((e) => e.id !== "MessageOk");
-    const rect = (e) => e.getBoundingClientRect();
-    return {
-      scrollWidth: document.documentElement.scrollWidth,
-      small: targets.filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
-      outside: [...document.querySelectorAll(".client *")].filter((e) => rect(e).right > 360.5).map((e) => e.id || e.tagName),
-      order: [...document.querySelectorAll("input, #Command1")].map((e) => [e.id, rect(e).top]),
-      modes: [...document.querySelectorAll("input")].map((e) => e.inputMode),
-    };
-  });
-  check(layout.scrollWidth <= 360, `the page is ${layout.scrollWidth} px wide`);
-  same(layout.small, [], "targets under 44 px");
-  same(layout.outside, [], "controls beyond the screen's right edge");
-  const tops = layout.order.map(([, top]) => top);
-  check(tops.every((top, i) => i === 0 || top > tops[i - 1]), `not one column: ${JSON.stringify(layout.order)}`);
-  same(layout.modes, Array(11).fill("decimal"), "input modes");
-  await typeInputs(page, workedExamples[0]);
-  const run = await calculateByHand(page);
-  same(run.fields.Text11, expectedRun(workedExamples[0]).results[6], "corrected L on the phone");
-});
+test(
+  "the phone layout at 360 × 740: one column, no sideways scrolling, 44 px targets",
+  { viewport: phone },
+  async ({ page }) => {
+    const layout = await page.evaluate(() => {
+      const targets = [...document.querySelectorAll("input, button, a")].filter(
+        (e) => e.id !== "MessageOk",
+      );
+      const rect = (e) => e.getBoundingClientRect();
+      return {
+        scrollWidth: document.documentElement.scrollWidth,
+        small: targets.filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
+        outside: [...document.querySelectorAll(".client *")]
+          .filter((e) => rect(e).right > 360.5)
+          .map((e) => e.id || e.tagName),
+        order: [...document.querySelectorAll("input, #Command1")].map((e) => [e.id, rect(e).top]),
+        modes: [...document.querySelectorAll("input")].map((e) => e.inputMode),
+      };
+    });
+    check(layout.scrollWidth <= 360, `the page is ${layout.scrollWidth} px wide`);
+    same(layout.small, [], "targets under 44 px");
+    same(layout.outside, [], "controls beyond the screen's right edge");
+    const tops = layout.order.map(([, top]) => top);
+    check(
+      tops.every((top, i) => i === 0 || top > tops[i - 1]),
+      `not one column: ${JSON.stringify(layout.order)}`,
+    );
+    same(layout.modes, Array(11).fill("decimal"), "input modes");
+    await typeInputs(page, workedExamples[0]);
+    const run = await calculateByHand(page);
+    same(run.fields.Text11, expectedRun(workedExamples[0]).results[6], "corrected L on the phone");
+  },
+);
 
 async function axeViolations(page) {
   const source = readFileSync(`${nodeModules}/node_modules/axe-core/axe.min.js`, "utf8");
   await page.evaluate(source);
   return page.evaluate(async () => {
     const results = await axe.run(document);
-    return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    return results.violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+    );
   });
 }
 
@@ -357,10 +444,26 @@ test("every caption labels its field and every unit describes it", async ({ page
     [...document.querySelectorAll("input")].map((input) => ({
       id: input.id,
       label: [...input.labels].map((l) => l.textContent).join(""),
-      unit: (input.getAttribute("aria-describedby") ?? "").split(" ").filter(Boolean)
-        .map((id) => document.getElementById(id).textContent).join(""),
-    })));
-  const units = { Text1: "mm", Text2: "mm", Text3: "GHz", Text4: "（无量纲）", Text5: "mm", Text6: "mm", Text7: "mm", Text8: "mm", Text9: "mm", Text10: "", Text11: "mm" };
+      unit: (input.getAttribute("aria-describedby") ?? "")
+        .split(" ")
+        .filter(Boolean)
+        .map((id) => document.getElementById(id).textContent)
+        .join(""),
+    })),
+  );
+  const units = {
+    Text1: "mm",
+    Text2: "mm",
+    Text3: "GHz",
+    Text4: "（无量纲）",
+    Text5: "mm",
+    Text6: "mm",
+    Text7: "mm",
+    Text8: "mm",
+    Text9: "mm",
+    Text10: "",
+    Text11: "mm",
+  };
   for (const { id, label, unit } of names) {
     check(label.length > 0, `${id} has no label`);
     same(unit, units[id], `the unit of ${id}`);
@@ -369,19 +472,35 @@ test("every caption labels its field and every unit describes it", async ({ page
   same(alts, [true, true, true], "pictures with a text alternative");
 });
 
-test("numbers in the browser's language: a decimal comma and dot groups in German", { only: "chromium" }, async ({ page }) => {
-  // Chromium's DevTools protocol sets the language Intl answers with; Firefox's BiDi here has
-  // no such command, and its language comes from its language packs.
-  const session = await page.createCDPSession();
-  await session.send("Emulation.setLocaleOverride", { locale: "de-DE" });
-  same(await page.evaluate(() => new Intl.NumberFormat().format(1234.5)), "1.234,5", "German numbers");
-  const expected = expectedRun(workedExamples[0]).results.map((text) => text.replace(".", ","));
-  await typeInputs(page, ["22,86", "10,16", "1.000,0e-2", "100"]);
-  const run = await calculateByHand(page);
-  same(resultFields.map((id) => run.fields[id]), expected, "results written with a decimal comma");
-  await typeInputs(page, ["22.86", "10,16", "10", "100"]);
-  same((await calculateByHand(page)).boxes[0].text, "长边（a）输入有误，请检查！", "a decimal point in German");
-});
+test(
+  "numbers in the browser's language: a decimal comma and dot groups in German",
+  { only: "chromium" },
+  async ({ page }) => {
+    // Chromium's DevTools protocol sets the language Intl answers with; Firefox's BiDi here has
+    // no such command, and its language comes from its language packs.
+    const session = await page.createCDPSession();
+    await session.send("Emulation.setLocaleOverride", { locale: "de-DE" });
+    same(
+      await page.evaluate(() => new Intl.NumberFormat().format(1234.5)),
+      "1.234,5",
+      "German numbers",
+    );
+    const expected = expectedRun(workedExamples[0]).results.map((text) => text.replace(".", ","));
+    await typeInputs(page, ["22,86", "10,16", "1.000,0e-2", "100"]);
+    const run = await calculateByHand(page);
+    same(
+      resultFields.map((id) => run.fields[id]),
+      expected,
+      "results written with a decimal comma",
+    );
+    await typeInputs(page, ["22.86", "10,16", "10", "100"]);
+    same(
+      (await calculateByHand(page)).boxes[0].text,
+      "长边（a）输入有误，请检查！",
+      "a decimal point in German",
+    );
+  },
+);
 
 // --- the runner ---
 
@@ -416,7 +535,9 @@ try {
       console.log(`ok - ${entry.name}`);
     } catch (error) {
       ++failures;
-      console.log(`not ok - ${entry.name}\n  ${error instanceof Failure ? error.message : error.stack}`);
+      console.log(
+        `not ok - ${entry.name}\n  ${error instanceof Failure ? error.message : error.stack}`,
+      );
     } finally {
       await page?.close();
     }
@@ -424,5 +545,7 @@ try {
 } finally {
   await close();
 }
-console.log(failures ? `# ${failures} of ${tests.length} failed in ${kind}` : `# all passed in ${kind}`);
+console.log(
+  failures ? `# ${failures} of ${tests.length} failed in ${kind}` : `# all passed in ${kind}`,
+);
 process.exit(failures ? 1 : 0);

@@ -9,7 +9,11 @@ import { launch, nodeModule, openPage } from "./browsers.mjs";
 const [pagePath, nodeModules, outputDir, kind = "chromium"] = process.argv.slice(2);
 const layouts = [
   { name: "wide", viewport: { width: 760, height: 860 }, fullPage: false },
-  { name: "phone", viewport: { width: 360, height: 740, isMobile: true, hasTouch: true }, fullPage: true },
+  {
+    name: "phone",
+    viewport: { width: 360, height: 740, isMobile: true, hasTouch: true },
+    fullPage: true,
+  },
 ];
 
 const puppeteer = nodeModule(nodeModules, "puppeteer-core");
