@@ -106,7 +106,7 @@ public:
     ~LineBuffer() { m_out.commit(m_at); }
 
     void append(std::string_view text) {
-        std::memcpy(m_at, text.data(), text.size());
+        copy(text.data(), text.size(), m_at);
         m_at += text.size();
     }
     void append(char c) { *m_at++ = c; }
@@ -117,6 +117,29 @@ public:
     char& back() { return m_at[-1]; }
 
 private:
+    // Most texts here are labels, units and numbers of a few bytes: two fixed-size copies that
+    // overlap cost less than a call of memcpy with its length.
+    static void copy(const char* from, std::size_t size, char* to) {
+        if (size >= 8 && size <= 16) {
+            copyBlock<8>(from, to);
+            copyBlock<8>(from + size - 8, to + size - 8);
+        } else if (size >= 4 && size < 8) {
+            copyBlock<4>(from, to);
+            copyBlock<4>(from + size - 4, to + size - 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = from[i];
+            }
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
+    template <std::size_t kSize> static void copyBlock(const char* from, char* to) {
+        std::array<char, kSize> block;
+        std::memcpy(block.data(), from, kSize);
+        std::memcpy(to, block.data(), kSize);
+    }
+
     BufferedSink& m_out;
     char* m_at;
 };
