@@ -271,9 +271,17 @@ private:
 
 // --- JSON Lines -------------------------------------------------------------------------------
 
+// Printable ASCII but the quote and the backslash stands in a JSON string as it is.
+constexpr std::array<bool, 256> kPlainJsonBytes = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t byte = 0x20; byte < 0x80; ++byte) {
+        table[byte] = byte != '"' && byte != '\\';
+    }
+    return table;
+}();
+
 bool isPlainJsonByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    return kPlainJsonBytes[static_cast<unsigned char>(c)];
 }
 
 // The most bytes a text takes as a JSON string: each byte as \u00XX, and the quotes.

@@ -43,6 +43,9 @@ public:
     BufferedSink& operator=(const BufferedSink&) = delete;
 
     void append(std::string_view bytes) {
+        if (bytes.empty()) {
+            return; // its data() may be null, which memcpy must not see
+        }
         if (bytes.size() > m_capacity - m_size) {
             grow(bytes.size());
         }
