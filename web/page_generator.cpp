@@ -4,7 +4,8 @@
 //
 //   page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM ASSETS_DIR OUTPUT [RECTS_JSON]
 //
-// RECTS_JSON, for the tests, lists where the window's layout puts each control, in pixels.
+// RECTS_JSON, for the tests, lists where the window's layout puts each control, in pixels, and
+// the caption it shows.
 
 #include "ui/control_rows.h"
 #include "ui/settings.h"
@@ -233,6 +234,25 @@ std::string inlineScript(std::string script) {
     return script;
 }
 
+std::string jsonString(std::string_view text) {
+    std::string json = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+        }
+        json += c;
+    }
+    return json + "\"";
+}
+
+// What the caption shows: for a picture its resource path, for the link the credit line.
+std::string_view shownCaption(const ControlRow& row) {
+    if (row.kind == Link) {
+        return settings::creditLineText;
+    }
+    return row.kind == Picture ? std::string_view() : row.caption;
+}
+
 std::string rectsJson() {
     std::string json = "[\n";
     for (const ControlRow& row : kControls) {
@@ -241,7 +261,8 @@ std::string rectsJson() {
                 "\",\"left\":" + std::to_string(row.rect.left / kTwipsPerPixel) +
                 ",\"top\":" + std::to_string(row.rect.top / kTwipsPerPixel) +
                 ",\"width\":" + std::to_string(row.rect.width / kTwipsPerPixel) +
-                ",\"height\":" + std::to_string(row.rect.height / kTwipsPerPixel) + "}";
+                ",\"height\":" + std::to_string(row.rect.height / kTwipsPerPixel) +
+                ",\"caption\":" + jsonString(shownCaption(row)) + "}";
     }
     return json + "\n]\n";
 }

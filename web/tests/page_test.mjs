@@ -417,6 +417,32 @@ test(
   },
 );
 
+// Every caption of the control table shown, in either layout: frames in their legend.
+async function captionsShown(page) {
+  const rows = JSON.parse(readFileSync(rectsPath, "utf8")).filter((row) => row.caption);
+  return page.evaluate(
+    (rows) =>
+      rows
+        .map((row) => {
+          const control = document.getElementById(row.name);
+          const shown = control.tagName === "FIELDSET" ? control.querySelector("legend") : control;
+          const box = shown.getBoundingClientRect();
+          return { name: row.name, ok: shown.textContent === row.caption && box.width > 0 };
+        })
+        .filter((row) => !row.ok)
+        .map((row) => row.name),
+    rows,
+  );
+}
+
+test("the control table's captions, in the window's layout", async ({ page }) => {
+  same(await captionsShown(page), [], "controls without their caption");
+});
+
+test("the control table's captions, in the phone layout", { viewport: phone }, async ({ page }) => {
+  same(await captionsShown(page), [], "controls without their caption");
+});
+
 async function axeViolations(page) {
   const source = readFileSync(`${nodeModules}/node_modules/axe-core/axe.min.js`, "utf8");
   await page.evaluate(source);
