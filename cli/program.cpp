@@ -63,11 +63,13 @@ Output:
                  where numbers have a decimal comma, otherwise ',')
   --bom          start CSV with a UTF-8 byte-order mark, as it does anyway
                  when the input had one or was GB18030 or UTF-16
-  --locale       read and write numbers as the system locale writes them, as
-                 the window does; list items are then separated by ';' where
-                 the locale writes numbers with a comma. Without it numbers
-                 have '.' as the decimal point and no group separators,
-                 whatever the locale.
+  --locale       read and write numbers as the window does in the locale
+                 LC_ALL, LC_NUMERIC or LANG names: its decimal and group
+                 separators, group sizes and digits, from the same CLDR data
+                 (through ICU; the regional settings on Windows); list items
+                 are then separated by ';' where the locale writes numbers
+                 with a comma. Without it numbers have '.' as the decimal
+                 point and no group separators, whatever the locale.
   -h, --help     show this help and exit
   --version      show the version and exit
   --             end the options

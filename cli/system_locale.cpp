@@ -1,6 +1,5 @@
 #include "cli/system_locale.h"
 
-#include "calc/unicode_text.h"
 #include "cli/program.h"
 
 #include <climits>
@@ -10,11 +9,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <langinfo.h>
-#include <locale.h>
-#if defined(__APPLE__) || defined(__FreeBSD__)
-#include <xlocale.h>
-#endif
+#include "cli/icu_locale.h"
+
+#include <optional>
+#include <utility>
 #endif
 
 namespace varnoke::cli {
@@ -76,64 +74,28 @@ NumberConventions readConventions() {
 
 #else
 
-std::string environmentLocaleName() {
+// The locale that numbers follow, as Qt picks it for the window: LC_ALL, else LC_NUMERIC, else
+// LANG; "C" when none is set.
+std::pair<std::string, std::string> environmentLocale() {
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
-            return std::string(variable) + "=" + value;
+            return {variable, value};
         }
     }
-    return "no LC_ALL, LC_NUMERIC or LANG";
+    return {"LANG", "C"};
 }
 
-// A locale object of its own, freed on every path; setlocale and the global locale stay as
-// they are.
-class LocaleHandle {
-public:
-    LocaleHandle()
-        : m_locale(newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", locale_t{})) {
-        if (m_locale == locale_t{}) {
-            throw LocaleError("the system locale (" + environmentLocaleName() +
-                              ") is not installed; install it or run without --locale");
-        }
-    }
-    ~LocaleHandle() { freelocale(m_locale); }
-    LocaleHandle(const LocaleHandle&) = delete;
-    LocaleHandle& operator=(const LocaleHandle&) = delete;
-
-    std::string item(nl_item what) const { return nl_langinfo_l(what, m_locale); }
-    locale_t get() const { return m_locale; }
-
-private:
-    locale_t m_locale;
-};
-
+// From the CLDR data through ICU, as Qt's own tables come from CLDR: the C library's locale
+// data differ (hi_IN groups 3/3 there, 3/2 in CLDR) and need not even be installed.
 NumberConventions readConventions() {
-    const LocaleHandle locale;
-    NumberConventions conventions;
-    conventions.decimalSeparator = locale.item(RADIXCHAR);
-    conventions.groupSeparator = locale.item(THOUSEP);
-#if defined(__GLIBC__)
-    applyPosixGrouping(locale.item(GROUPING), conventions);
-    const std::string zero = locale.item(_NL_CTYPE_OUTDIGIT0_MB);
-    if (!zero.empty()) {
-        conventions.zeroDigit = zero;
+    const auto [variable, name] = environmentLocale();
+    const std::optional<NumberConventions> conventions = icuNumberConventions(name);
+    if (!conventions) {
+        throw LocaleError("the system locale (" + variable + "=" + name +
+                          ") is not one the window knows; name another or run without --locale");
     }
-#elif defined(__APPLE__) || defined(__FreeBSD__)
-    applyPosixGrouping(localeconv_l(locale.get())->grouping, conventions);
-#endif
-    const std::string codeset = locale.item(CODESET);
-    const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
-    if (!utf8 && !(isAscii(conventions.decimalSeparator) && isAscii(conventions.groupSeparator) &&
-                   isAscii(conventions.zeroDigit))) {
-        throw LocaleError("the system locale (" + environmentLocaleName() +
-                          ") is not a UTF-8 locale; use its UTF-8 variant with --locale");
-    }
-    if (conventions.decimalSeparator.empty()) {
-        throw LocaleError("the system locale (" + environmentLocaleName() +
-                          ") names no decimal separator");
-    }
-    return conventions;
+    return *conventions;
 }
 
 #endif

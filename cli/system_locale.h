@@ -4,9 +4,10 @@
 
 namespace varnoke::cli {
 
-// How the user's locale writes numbers: LC_ALL, LC_NUMERIC and LANG on POSIX systems, the
-// user's regional settings on Windows. Changes no process-wide state. Throws LocaleError when
-// the locale named there is not installed or does not write its separators in UTF-8.
+// How the user's locale writes numbers, as the window writes them: on POSIX systems the CLDR
+// data (through ICU) of the locale LC_ALL, LC_NUMERIC or LANG names, on Windows the user's
+// regional settings, which Qt reads there too. Changes no process-wide state. Throws
+// LocaleError for a locale that has no data.
 NumberConventions systemNumberConventions();
 
 // The group sizes of a POSIX grouping string ("\3\3", "\3\2"; CHAR_MAX or nothing ends the

@@ -11,7 +11,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
 
-ensure_packages build-essential cmake ninja-build libbenchmark-dev libfast-float-dev gawk
+ensure_packages build-essential cmake ninja-build libbenchmark-dev libfast-float-dev gawk libicu-dev
 
 build=build/bench-cli
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_GUI=OFF \

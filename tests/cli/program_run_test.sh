@@ -102,7 +102,13 @@ else
     echo "SKIPPED: the de_DE.UTF-8 locale was not made in $locales" >&2
 fi
 run 1 LOCPATH="$work" LC_ALL=xx_XX.UTF-8 -- "${example[@]}" --locale
-expect_err "the system locale (LC_ALL=xx_XX.UTF-8) is not installed"
+expect_err "the system locale (LC_ALL=xx_XX.UTF-8) is not one the window knows"
+# --locale takes the window's CLDR conventions, whether or not the C library has the locale:
+# hi_IN groups 3/2 there, ar_EG writes the Arabic decimal separator.
+run 0 LOCPATH="$work" LC_ALL=hi_IN.UTF-8 -- --a 22.86 --b 10.16 --freq 10 --gain 1,00,000 --locale
+grep -q '^A           4269.07484122731 mm$' "$work/out" || fail "hi_IN: $(cat "$work/out")"
+run 0 LOCPATH="$work" LC_ALL=ar_EG.UTF-8 -- "${example[@]}" --locale
+grep -q '^B           104٫022840396592 mm$' "$work/out" || fail "ar_EG: $(cat "$work/out")"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
