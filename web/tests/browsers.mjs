@@ -47,7 +47,10 @@ function chromiumArguments(profile) {
   return args;
 }
 
-export async function launch(puppeteer, kind) {
+// locale: a BCP 47 tag for the language the pages get their number conventions from. Firefox
+// takes it from the environment when told to follow the system's regional settings; Chromium
+// is given it per page (withLocale below).
+export async function launch(puppeteer, kind, locale = null) {
   const executablePath = findBrowser(browserKinds[kind].setting, browserKinds[kind].names);
   if (!executablePath) throw new Error(`no ${kind} found; set ${browserKinds[kind].setting}`);
   const profile = mkdtempSync(join(tmpdir(), `varnoke-${kind}-`));
@@ -68,7 +71,11 @@ export async function launch(puppeteer, kind) {
             "browser.safebrowsing.phishing.enabled": false,
             "datareporting.policy.dataSubmissionEnabled": false,
             "toolkit.telemetry.enabled": false,
+            ...(locale ? { "intl.regional_prefs.use_os_locales": true } : {}),
           },
+          ...(locale
+            ? { env: { ...process.env, LC_ALL: `${locale.replace("-", "_")}.UTF-8` } }
+            : {}),
         };
   const browser = await puppeteer.launch(options);
   const close = async () => {
@@ -104,4 +111,13 @@ export async function openPage(browser, pagePath, viewport) {
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
   return { page, leaks, errors };
+}
+
+// Makes the page's Intl answer in the given language, where the browser has a way to say so per
+// page (Chromium's DevTools protocol); Firefox is started in it instead.
+export async function withLocale(page, kind, locale) {
+  if (kind === "chromium") {
+    const session = await page.createCDPSession();
+    await session.send("Emulation.setLocaleOverride", { locale });
+  }
 }

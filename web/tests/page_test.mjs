@@ -5,7 +5,7 @@
 //   node page_test.mjs PAGE RECTS_JSON VARNOKE_CALC NODE_MODULES chromium|firefox
 
 import { readFileSync } from "node:fs";
-import { launch, nodeModule, openPage } from "./browsers.mjs";
+import { launch, nodeModule, openPage, withLocale } from "./browsers.mjs";
 import { edgeDesigns, randomDesign, randomSource } from "./designs.mjs";
 import { nativeAnswers, resultFields } from "./native.mjs";
 
@@ -148,11 +148,11 @@ async function calculateInPage(page, texts) {
 // --- the tests ---
 
 const tests = [];
-// test(name, [{ viewport, only }], body): each test gets a fresh tab on the page; `only` names
-// the one browser a test can run in.
+// test(name, [{ viewport, locale }], body): each test gets a fresh tab on the page, in the
+// browser's language `locale` where one is given.
 const test = (name, ...rest) => {
   const run = rest.pop();
-  tests.push({ name, run, viewport: rest[0]?.viewport, only: rest[0]?.only });
+  tests.push({ name, run, viewport: rest[0]?.viewport, locale: rest[0]?.locale });
 };
 
 test("opens with every control under its name, all fields empty and the focus in Text1", async ({
@@ -500,12 +500,8 @@ test("every caption labels its field and every unit describes it", async ({ page
 
 test(
   "numbers in the browser's language: a decimal comma and dot groups in German",
-  { only: "chromium" },
+  { locale: "de-DE" },
   async ({ page }) => {
-    // Chromium's DevTools protocol sets the language Intl answers with; Firefox's BiDi here has
-    // no such command, and its language comes from its language packs.
-    const session = await page.createCDPSession();
-    await session.send("Emulation.setLocaleOverride", { locale: "de-DE" });
     same(
       await page.evaluate(() => new Intl.NumberFormat().format(1234.5)),
       "1.234,5",
@@ -532,17 +528,28 @@ test(
 
 const puppeteer = nodeModule(nodeModules, "puppeteer-core");
 const { browser, close, version } = await launch(puppeteer, kind);
+// Firefox takes its language at start, so a test in another language gets a browser of its own.
+const localeBrowsers = new Map();
+async function browserFor(locale) {
+  if (!locale || kind === "chromium") return browser;
+  if (!localeBrowsers.has(locale))
+    localeBrowsers.set(locale, await launch(puppeteer, kind, locale));
+  return localeBrowsers.get(locale).browser;
+}
 console.log(`# ${kind}: ${version}`);
 let failures = 0;
 try {
   for (const entry of tests) {
-    if (entry.only && entry.only !== kind) {
-      console.log(`ok - ${entry.name} # skip: ${entry.only} only`);
-      continue;
-    }
     let page;
     try {
-      const opened = await openPage(browser, pagePath, entry.viewport ?? wide);
+      const opened = await openPage(
+        await browserFor(entry.locale),
+        pagePath,
+        entry.viewport ?? wide,
+      );
+      if (entry.locale) {
+        await withLocale(opened.page, kind, entry.locale);
+      }
       page = opened.page;
       const { leaks, errors } = opened;
       await entry.run({ page });
@@ -569,6 +576,7 @@ try {
     }
   }
 } finally {
+  for (const started of localeBrowsers.values()) await started.close();
   await close();
 }
 console.log(
