@@ -49,6 +49,31 @@ bool needsQuotes(std::string_view field, char delimiter = ',') {
                        [](char c) { return kNeedsQuotes[static_cast<unsigned char>(c)]; });
 }
 
+// Whether a word of eight bytes holds the byte c: the classic test for a zero byte in w ^ c...c.
+constexpr bool holdsByte(std::uint64_t word, unsigned char c) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// needsQuotes for text whose commas are its separators: eight bytes at a time, the rest one by
+// one.
+bool needsQuotesBesideCommas(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (holdsByte(word, '"') || holdsByte(word, '\n') || holdsByte(word, '\r') ||
+            holdsByte(word, '\t') || holdsByte(word, ';')) {
+            return true;
+        }
+    }
+    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), [](char c) {
+        return c != ',' && kNeedsQuotes[static_cast<unsigned char>(c)];
+    });
+}
+
 // The cells as they stand in the input line, when they stand there one comma apart and none
 // needs quotes: then the line itself is what CSV writes for them. Empty otherwise.
 std::optional<std::string_view> asWrittenInTheLine(std::span<const std::string_view> cells) {
@@ -72,10 +97,7 @@ std::optional<std::string_view> asWrittenInTheLine(std::span<const std::string_v
     const char* begin = cells.front().data();
     const std::string_view line(
         begin, static_cast<std::size_t>(cells.back().data() + cells.back().size() - begin));
-    const bool quoted = std::any_of(line.begin(), line.end(), [](char c) {
-        return c != ',' && kNeedsQuotes[static_cast<unsigned char>(c)];
-    });
-    if (quoted) {
+    if (needsQuotesBesideCommas(line)) {
         return std::nullopt;
     }
     return line;

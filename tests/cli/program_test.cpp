@@ -400,6 +400,12 @@ TEST(BatchTest, FieldsAreQuotedInCsvExactlyWhereTheyNeedIt) {
          {"\"x,y\",22.86,10.16,10,100", "plain,22.86,10.16,10,100"}},
         {"name,a,b,freq,gain\n\"quoted\",22.86,10.16,10,100\n\"a,b\",22.86,10.16,10,100\n",
          {"quoted,22.86,10.16,10,100", "\"a,b\",22.86,10.16,10,100"}},
+        // Wherever in a line the byte stands that needs quotes: its first eight bytes, later
+        // ones, the last few.
+        {"a,b,freq,gain,name\n22.86,10.16,10,100,ok\n22.86,10.16,10,100,x;y\n"
+         "22.86,10.16,10,100,long name\twith a tab\n22.86,10.16,10,100,abcdefgh;\n",
+         {"22.86,10.16,10,100,ok", "22.86,10.16,10,100,\"x;y\"",
+          "22.86,10.16,10,100,\"long name\twith a tab\"", "22.86,10.16,10,100,\"abcdefgh;\""}},
     };
     for (const Case& c : cases) {
         FakeEnvironment environment;
