@@ -165,3 +165,16 @@ web_test_tools_present() {
 use_debian_node_modules() {
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 }
+
+# Installs the npm packages web/tests/package-lock.json pins into build/web/node, again only when
+# the lock changed, and prints that folder. Their downloads are kept in ~/.cache/varnoke/npm.
+install_page_test_modules() {
+    local modules="$VARNOKE_ROOT/build/web/node"
+    mkdir -p "$modules"
+    if ! cmp -s "$VARNOKE_ROOT/web/tests/package-lock.json" "$modules/package-lock.json"; then
+        cp "$VARNOKE_ROOT/web/tests/package.json" "$VARNOKE_ROOT/web/tests/package-lock.json" \
+            "$modules/"
+        (cd "$modules" && npm ci --no-audit --no-fund --cache "$HOME/.cache/varnoke/npm") >&2
+    fi
+    echo "$modules"
+}

@@ -16,12 +16,7 @@ cmake --preset calc-only >/dev/null
 cmake --build --preset calc-only --target varnoke-calc
 native="$VARNOKE_ROOT/build/calc-only/cli/varnoke-calc"
 
-modules="$VARNOKE_ROOT/build/web/node"
-mkdir -p "$modules"
-if ! cmp -s web/tests/package-lock.json "$modules/package-lock.json"; then
-    cp web/tests/package.json web/tests/package-lock.json "$modules/"
-    (cd "$modules" && npm ci --no-audit --no-fund --cache "$HOME/.cache/varnoke/npm")
-fi
+modules="$(install_page_test_modules)"
 
 cmake --preset web -DVARNOKE_NATIVE_CALC="$native" -DVARNOKE_PAGE_TEST_MODULES="$modules" >/dev/null
 cmake --build --preset web
