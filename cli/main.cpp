@@ -9,6 +9,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "cli/windows_text.h"
+
 #include <fcntl.h>
 #include <io.h>
 #endif
@@ -53,11 +55,22 @@ class FileSink final : public varnoke::cli::ByteSink {
 public:
     FileSink(std::FILE* file, std::string name)
         : m_file(file)
-        , m_name(std::move(name)) {}
+        , m_name(std::move(name))
+#ifdef _WIN32
+        , m_writer(file)
+#endif
+    {
+    }
 
     void write(std::string_view bytes) override {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size() ||
-            std::fflush(m_file) != 0) {
+#ifdef _WIN32
+        // A console shows the UTF-16 it is given whatever its code page (936 in China).
+        const bool written = m_writer.write(bytes);
+#else
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() &&
+                             std::fflush(m_file) == 0;
+#endif
+        if (!written) {
             throw IoError("cannot write " + m_name + ": " + reason(errno));
         }
     }
@@ -65,6 +78,9 @@ public:
 private:
     std::FILE* m_file;
     std::string m_name;
+#ifdef _WIN32
+    varnoke::cli::windows::StandardStreamWriter m_writer;
+#endif
 };
 
 class SystemEnvironment final : public varnoke::cli::Environment {
@@ -91,7 +107,11 @@ public:
     }
 
     std::unique_ptr<varnoke::cli::ByteSource> openFile(const std::string& path) override {
+#ifdef _WIN32
+        std::FILE* file = varnoke::cli::windows::openUtf8Path(path, L"rb");
+#else
         std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
         if (file == nullptr) {
             throw IoError("cannot read '" + path + "': " + reason(errno));
         }
@@ -111,7 +131,14 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    // The arguments as typed, not as the ANSI code page could hold them.
+    (void)argc;
+    (void)argv;
+    const std::vector<std::string> arguments = varnoke::cli::windows::utf8Arguments();
+#else
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
     SystemEnvironment environment;
     return varnoke::cli::runProgram(arguments, environment);
 }
