@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace varnoke::cli {
@@ -42,16 +43,16 @@ int characterLength(std::string_view bytes, std::size_t pos) {
     return inRange(at(2), 0x81, 0xFE) && inRange(at(3), 0x30, 0x39) ? 4 : -1;
 }
 
-// UTF-16 of the bytes, or nothing where Windows finds a sequence it cannot map.
-bool toWide(std::string_view bytes, std::wstring& wide) {
+// UTF-16 of the bytes in the code page, or nothing where Windows finds a sequence it cannot map.
+bool toWide(UINT codePage, std::string_view bytes, std::wstring& wide) {
+    wide.clear();
     if (bytes.empty()) {
-        wide.clear();
         return true;
     }
     const int size = static_cast<int>(bytes.size());
     wide.resize(bytes.size());
-    const int length = MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes.data(),
-                                           size, wide.data(), static_cast<int>(wide.size()));
+    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                                           wide.data(), static_cast<int>(wide.size()));
     wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
     return length > 0;
 }
@@ -69,36 +70,83 @@ void appendUtf8(const std::wstring& wide, std::string& out) {
                         nullptr);
 }
 
+// Whether this system converts code page 54936; Wine 8 does not, Windows 10 and 11 do.
+bool hasGb18030CodePage() {
+    CPINFO info;
+    return GetCPInfo(kGb18030CodePage, &info) != 0;
+}
+
+constexpr UINT kGbkCodePage = 936;
+
+// The four-byte sequences from 90 30 81 30 on stand for U+10000 and up in order: a formula of
+// the standard's, not a table.
+std::optional<char32_t> supplementaryCharacter(std::string_view bytes) {
+    const auto at = [&](std::size_t i) {
+        return static_cast<unsigned char>(bytes[i]);
+    };
+    if (at(0) < 0x90 || at(0) > 0xE3) {
+        return std::nullopt;
+    }
+    const char32_t linear =
+        (((at(0) - 0x90) * 10 + (at(1) - 0x30)) * 126 + (at(2) - 0x81)) * 10 + (at(3) - 0x30);
+    return linear <= 0xFFFFF ? std::optional<char32_t>(0x10000 + linear) : std::nullopt;
+}
+
 class WindowsDecoder final : public Gb18030Decoder {
 public:
     Progress decode(std::string_view bytes, std::string& out) override {
-        std::size_t complete = 0;
-        bool invalid = false;
-        while (complete < bytes.size()) {
-            const int length = characterLength(bytes, complete);
-            if (length <= 0) {
-                invalid = length < 0;
-                break;
-            }
-            complete += static_cast<std::size_t>(length);
-        }
-        std::wstring wide;
-        if (toWide(bytes.substr(0, complete), wide)) {
-            appendUtf8(wide, out);
-            return {complete, invalid};
-        }
-        // A well-shaped sequence that maps to nothing: find it one character at a time.
         std::size_t pos = 0;
-        while (pos < complete) {
-            const auto length = static_cast<std::size_t>(characterLength(bytes, pos));
-            if (!toWide(bytes.substr(pos, length), wide)) {
-                return {pos, true};
+        std::size_t runStart = 0; // characters Windows converts together
+        while (pos < bytes.size()) {
+            const int length = characterLength(bytes, pos);
+            if (length <= 0) {
+                const std::size_t used =
+                    runStart + convertRun(bytes.substr(runStart, pos - runStart), out);
+                return {used, length < 0 || used < pos};
+            }
+            if (length == 4 && !m_codePage) {
+                const std::size_t used =
+                    runStart + convertRun(bytes.substr(runStart, pos - runStart), out);
+                const std::optional<char32_t> c = supplementaryCharacter(bytes.substr(pos, 4));
+                if (used < pos || !c) {
+                    return {used, true};
+                }
+                const std::wstring pair = {static_cast<wchar_t>(0xD800 + ((*c - 0x10000) >> 10)),
+                                           static_cast<wchar_t>(0xDC00 + ((*c - 0x10000) & 0x3FF))};
+                appendUtf8(pair, out);
+                runStart = pos + 4;
+            }
+            pos += static_cast<std::size_t>(length);
+        }
+        const std::size_t used = runStart + convertRun(bytes.substr(runStart, pos - runStart), out);
+        return {used, used < pos};
+    }
+
+private:
+    // Converts a run of whole characters and returns how many of its bytes it converted: all,
+    // unless Windows cannot map one, where it stops.
+    std::size_t convertRun(std::string_view run, std::string& out) const {
+        const UINT codePage = m_codePage ? kGb18030CodePage : kGbkCodePage;
+        std::wstring wide;
+        if (toWide(codePage, run, wide)) {
+            appendUtf8(wide, out);
+            return run.size();
+        }
+        std::size_t pos = 0;
+        while (pos < run.size()) {
+            const auto length = static_cast<std::size_t>(characterLength(run, pos));
+            if (!toWide(codePage, run.substr(pos, length), wide)) {
+                return pos;
             }
             appendUtf8(wide, out);
             pos += length;
         }
-        return {pos, true};
+        return pos;
     }
+
+    // Without code page 54936 the one- and two-byte characters, which GBK (936) shares, and the
+    // supplementary ones are still read; the four-byte ones below U+10000 are refused.
+    bool m_codePage = hasGb18030CodePage();
 };
 
 } // namespace
