@@ -77,6 +77,7 @@ bool hasGb18030CodePage() {
 }
 
 constexpr UINT kGbkCodePage = 936;
+constexpr std::string_view kEuroSign = "\xA2\xE3";
 
 // The four-byte sequences from 90 30 81 30 on stand for U+10000 and up in order: a formula of
 // the standard's, not a table.
@@ -103,6 +104,16 @@ public:
                 const std::size_t used =
                     runStart + convertRun(bytes.substr(runStart, pos - runStart), out);
                 return {used, length < 0 || used < pos};
+            }
+            if (length == 2 && !m_codePage && bytes.substr(pos, 2) == kEuroSign) {
+                // GBK's code page maps A2 E3 to a private-use character; GB18030 to the euro.
+                const std::size_t used =
+                    runStart + convertRun(bytes.substr(runStart, pos - runStart), out);
+                if (used < pos) {
+                    return {used, true};
+                }
+                out.append("\u20AC");
+                runStart = pos + 2;
             }
             if (length == 4 && !m_codePage) {
                 const std::size_t used =
