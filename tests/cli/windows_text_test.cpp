@@ -27,7 +27,8 @@ TEST(WindowsTextTest, AConsoleReceivesTheMessageAsUtf16WhateverItsCodePage) {
     FreeConsole();
     ASSERT_TRUE(AllocConsole()) << GetLastError();
     SetConsoleOutputCP(936); // a Chinese Windows console: GBK, not UTF-8
-    std::FILE* stream = _wfopen(L"CONOUT$", L"w");
+    // Read and write access, as a console hands its programs: GetConsoleMode needs both.
+    std::FILE* stream = _wfopen(L"CONOUT$", L"r+");
     ASSERT_NE(stream, nullptr);
     HANDLE console =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
