@@ -209,8 +209,8 @@ char* layOutPlain(std::uint64_t value, int decimalExponent, std::string_view poi
 
 #endif // __SIZEOF_INT128__
 
-// The length of a C-locale point that snprintf wrote: any byte that is no digit, sign or
-// exponent letter belongs to it.
+// Whether a byte snprintf wrote belongs to its decimal point: any byte that is no digit, sign
+// or exponent letter does, in whatever locale it wrote (a point may take several bytes).
 bool isPartOfPoint(char c) {
     return !(c >= '0' && c <= '9') && c != '-' && c != '+' && c != 'e';
 }
@@ -258,8 +258,10 @@ char* exactFifteenDigits(double magnitude, std::string_view point, char* out) {
 #endif
 }
 
-// Nothing in our programs calls setlocale, so printf writes numbers in the C locale; should a
-// host program have set another, its decimal point is turned back into ".".
+// printf writes the decimal point of the C library's current locale. The core and the command
+// line never call setlocale, so that is the C locale's "."; but Qt's application object sets
+// the user's locale on Unix, and a host program may too, so whatever point it wrote ("," in
+// German) is turned back into "." here. "%g" groups no digits in any locale.
 char* printfFifteenDigits(double magnitude, char* out) {
     char text[kFifteenDigitsCapacity + 16];
     const int length = std::snprintf(text, sizeof text, "%.*g", kSignificantDigits, magnitude);
