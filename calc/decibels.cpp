@@ -3,6 +3,7 @@
 #include "decimal_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -230,16 +231,33 @@ DoubleDouble tenthOf(const Decimal& decimal) {
     return decimal.negative ? DoubleDouble{-value.hi, -value.lo} : value;
 }
 
+constexpr int kHalvings = 8;
+constexpr int kTerms = 11;
+
+// 1/n! for n = 0..kTerms as double-doubles, made once by dividing exactly representable values.
+const std::array<DoubleDouble, kTerms + 1>& inverseFactorials() {
+    static const std::array<DoubleDouble, kTerms + 1> table = [] {
+        std::array<DoubleDouble, kTerms + 1> t{};
+        t[0] = {1, 0};
+        for (int n = 1; n <= kTerms; ++n) {
+            t[static_cast<std::size_t>(n)] = t[static_cast<std::size_t>(n - 1)] / n;
+        }
+        return t;
+    }();
+    return table;
+}
+
 // e^r - 1 for 0 <= r < 0.7: the Taylor series of r/256, then doubled eight times by
 // (1 + u)^2 - 1 = u(2 + u), which keeps the small value's relative precision.
 DoubleDouble expMinusOne(DoubleDouble r) {
-    constexpr int kHalvings = 8;
-    constexpr int kTerms = 12;
+    const std::array<DoubleDouble, kTerms + 1>& coefficients = inverseFactorials();
     const DoubleDouble small{std::ldexp(r.hi, -kHalvings), std::ldexp(r.lo, -kHalvings)};
-    DoubleDouble sum = small / static_cast<double>(kTerms);
+    // Horner's scheme on x (1/1! + x (1/2! + ... + x/11!)); (r/256)^12/12! < 2^-130.
+    DoubleDouble sum = coefficients[kTerms];
     for (int n = kTerms - 1; n >= 1; --n) {
-        sum = (DoubleDouble{1, 0} + sum) * small / static_cast<double>(n);
+        sum = sum * small + coefficients[static_cast<std::size_t>(n)];
     }
+    sum = sum * small;
     for (int i = 0; i < kHalvings; ++i) {
         sum = sum * (DoubleDouble{2, 0} + sum);
     }
