@@ -31,10 +31,7 @@ struct Decimal {
 constexpr std::int64_t kExponentLimit = 1'000'000'000;
 
 std::size_t skipDigits(std::string_view text, std::size_t at) {
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        ++at;
-    }
-    return at;
+    return at + detail::countDigits(text, at);
 }
 
 std::optional<Decimal> parseDecimal(std::string_view text) {

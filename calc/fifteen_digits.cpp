@@ -1,5 +1,7 @@
 #include "fifteen_digits.h"
 
+#include "unicode_text.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -212,7 +214,7 @@ char* layOutPlain(std::uint64_t value, int decimalExponent, std::string_view poi
 // Whether a byte snprintf wrote belongs to its decimal point: any byte that is no digit, sign
 // or exponent letter does, in whatever locale it wrote (a point may take several bytes).
 bool isPartOfPoint(char c) {
-    return !(c >= '0' && c <= '9') && c != '-' && c != '+' && c != 'e';
+    return !isDigit(c) && c != '-' && c != '+' && c != 'e';
 }
 
 } // namespace
