@@ -3,9 +3,11 @@
 // program ends with a documented status, writes nothing when it refuses the file, and
 // otherwise writes exactly one row per record of the file after its header.
 #include "cli/record_reader.h"
+#include "cli/text_decoding.h"
 #include "fuzz_check.h"
 #include "tests/cli/cli_harness.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,15 +16,34 @@ namespace {
 
 using namespace varnoke::cli;
 
+// The records the program reads: after the bytes are decoded as it decodes them.
 std::size_t countRecords(const std::string& text) {
     testing::StringSource source(text);
-    RecordReader reader(source);
+    DecodingSource decoded(source, InputEncoding::Auto, "input", nullptr);
+    RecordReader reader(decoded);
     Record record;
     std::size_t count = 0;
     while (reader.next(record)) {
         ++count;
     }
     return count;
+}
+
+// Standard error without the notes that go with a complete run: the encoding found, and result
+// columns of the input computed again.
+std::string withoutNotes(const std::string& err) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = std::min(err.find('\n', start), err.size());
+        const std::string_view line(err.data() + start, end - start);
+        if (!line.ends_with(" is read as GB18030") &&
+            !line.ends_with("they are computed again, not copied")) {
+            kept.append(line).push_back('\n');
+        }
+        start = end + 1;
+    }
+    return kept;
 }
 
 std::size_t countLines(const std::string& text) {
@@ -58,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.status >= 0 && result.status <= 3,
                "status " + std::to_string(result.status) + ", " + where);
     if (result.status == kExitUsage) {
-        FUZZ_CHECK(result.out.empty(), "output though the file was refused, " + where);
+        // Bytes that are no text are found where they stand, after the rows before them.
+        FUZZ_CHECK(result.out.empty() ||
+                       result.err.find(" text (give --encoding") != std::string::npos,
+                   "output though the file was refused, " + where);
         return 0;
     }
     const std::size_t rows = countRecords(environment.input) - 1;
@@ -68,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (format == "json") {
         FUZZ_CHECK(countLines(result.out) == rows, "JSON lines differ from the records, " + where);
     }
-    FUZZ_CHECK((result.status == kExitComplete) == result.err.empty(),
+    FUZZ_CHECK((result.status == kExitComplete) == withoutNotes(result.err).empty(),
                "status " + std::to_string(result.status) + " with stderr \"" +
                    varnoke::fuzz::escaped(result.err) + "\", " + where);
     return 0;
