@@ -22,7 +22,7 @@ struct OptionEntry {
     std::variant<TextOption, FlagOption, FormatOption, EncodingOption, DelimiterOption> target;
 };
 
-constexpr std::array<OptionEntry, 13> kOptionEntries{{
+constexpr std::array<OptionEntry, 17> kOptionEntries{{
     {"a", &Options::a},
     {"b", &Options::b},
     {"freq", &Options::freq},
@@ -33,6 +33,10 @@ constexpr std::array<OptionEntry, 13> kOptionEntries{{
     {"format", FormatOption{}},
     {"delimiter", DelimiterOption{}},
     {"bom", &Options::bom},
+    {"export", &Options::exportKind},
+    {"output", &Options::output},
+    {"wall", &Options::wall},
+    {"length", &Options::length},
     {"locale", &Options::locale},
     {"help", &Options::help},
     {"version", &Options::version},

@@ -26,6 +26,11 @@ struct Options {
     // CSV output: the field delimiter given, and whether to start with a byte-order mark.
     std::optional<char> delimiter;
     bool bom = false;
+    // Writing one design's horn to a file instead of its numbers.
+    std::optional<std::string> exportKind;
+    std::optional<std::string> output;
+    std::optional<std::string> wall;
+    std::optional<std::string> length;
     bool locale = false;
     bool help = false;
     bool version = false;

@@ -3,6 +3,7 @@
 #include "cli/blanks.h"
 #include "cli/design_evaluator.h"
 #include "cli/design_writer.h"
+#include "cli/export_command.h"
 #include "cli/options.h"
 #include "cli/record_reader.h"
 #include "cli/text_decoding.h"
@@ -395,6 +396,9 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
     checkOptions(options);
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
+    if (options.exportKind || options.output || options.wall || options.length) {
+        return runExport(options, conventions, out, err);
+    }
     return options.input ? runBatch(options, conventions, system, out, err)
                          : runSweep(options, conventions, out, err);
 }

@@ -1,0 +1,167 @@
+#include "cli/export_command.h"
+
+#include "cli/design_evaluator.h"
+#include "cli/export_openems.h"
+#include "cli/export_stl.h"
+#include "cli/export_svg.h"
+#include "cli/horn_geometry.h"
+#include "cli/program.h"
+#include "cli/value_list.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace varnoke::cli {
+namespace {
+
+enum class ExportKind { Stl, Svg, OpenEms };
+
+ExportKind exportKindNamed(const std::string& name) {
+    if (name == "stl") {
+        return ExportKind::Stl;
+    }
+    if (name == "svg") {
+        return ExportKind::Svg;
+    }
+    if (name == "openems") {
+        return ExportKind::OpenEms;
+    }
+    throw UsageError("--export must be stl, svg or openems, not '" + name + "'");
+}
+
+FlareLength flareLengthNamed(const std::optional<std::string>& name) {
+    if (!name || *name == "L") {
+        return FlareLength::Design;
+    }
+    if (*name == "corrected") {
+        return FlareLength::Corrected;
+    }
+    throw UsageError("--length must be L or corrected, not '" + *name + "'");
+}
+
+double wallThickness(const std::optional<std::string>& text,
+                     const NumberConventions& conventions) {
+    if (!text) {
+        return 1.0;
+    }
+    const std::optional<double> value = readNumericText(*text, conventions);
+    if (!value || !(*value > 0.0) || !std::isfinite(*value)) {
+        throw UsageError("--wall must be a positive thickness in mm, not '" + *text + "'");
+    }
+    return *value;
+}
+
+void checkExportOptions(const Options& options) {
+    if (!options.exportKind) {
+        for (const auto& [name, given] : {std::pair{"--output", options.output.has_value()},
+                                          std::pair{"--wall", options.wall.has_value()},
+                                          std::pair{"--length", options.length.has_value()}}) {
+            if (given) {
+                throw UsageError(std::string(name) + " goes with --export");
+            }
+        }
+        return;
+    }
+    if (options.input) {
+        throw UsageError("--export writes one design; give --a, --b, --freq and the gain, "
+                         "not --input");
+    }
+    if (!options.output) {
+        throw UsageError("--export needs --output PATH (or '-' for standard output)");
+    }
+}
+
+// The text of an input that must be a single value, not a list or a range.
+std::string singleValue(const std::string& text, const char* option,
+                        const NumberConventions& conventions) {
+    try {
+        const ValueList values = ValueList::parse(text, conventions, 2);
+        if (values.count() == 1) {
+            return values.text(0);
+        }
+    } catch (const RangeError&) {
+    }
+    throw UsageError(std::string(option) + ": --export takes one design, not a list or a range");
+}
+
+void writeKind(ExportKind kind, const HornGeometry& horn, std::ostream& stream) {
+    switch (kind) {
+    case ExportKind::Stl:
+        writeStl(horn, stream);
+        return;
+    case ExportKind::Svg:
+        writeSvg(horn, kA4, stream);
+        return;
+    case ExportKind::OpenEms:
+        writeOpenEmsScript(horn, stream);
+        return;
+    }
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        throw IoError("cannot write '" + path + "': " + std::strerror(errno));
+    }
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        throw IoError("cannot write '" + path + "': " + std::strerror(errno));
+    }
+}
+
+} // namespace
+
+int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
+              BufferedSink& err) {
+    checkExportOptions(options);
+    const ExportKind kind = exportKindNamed(*options.exportKind);
+    const FlareLength length = flareLengthNamed(options.length);
+    const double wall = wallThickness(options.wall, conventions);
+    const bool inDecibels = options.gainDb.has_value();
+    const std::array<std::string, kInputCount> texts = {
+        singleValue(*options.a, "--a", conventions), singleValue(*options.b, "--b", conventions),
+        singleValue(*options.freq, "--freq", conventions),
+        singleValue(inDecibels ? *options.gainDb : *options.gain,
+                    inDecibels ? "--gain-db" : "--gain", conventions)};
+
+    DesignEvaluator evaluator(conventions, inDecibels);
+    DesignOutcome outcome;
+    evaluator.evaluate({texts[0], texts[1], texts[2], texts[3]}, outcome);
+    const auto complain = [&](const std::string& message) {
+        err.append(kProgramName);
+        err.append(": ");
+        err.append(message);
+        err.append('\n');
+    };
+    if (outcome.kind == DesignOutcome::Kind::NotANumber) {
+        complain(std::string(outcome.invalidInput == kInputCount - 1 && inDecibels
+                                 ? "--gain-db"
+                                 : "--" + std::string(kInputNames[outcome.invalidInput])) +
+                 ": '" + texts[outcome.invalidInput] + "' is not a number; nothing exported");
+        return kExitNotANumber;
+    }
+    const HornInputs inputs{*readNumericText(texts[0], conventions),
+                            *readNumericText(texts[1], conventions),
+                            *readNumericText(texts[2], conventions),
+                            inDecibels ? gainFromDecibels(*readNumericText(texts[3], conventions))
+                                       : *readNumericText(texts[3], conventions)};
+    const GeometryResult geometry = hornGeometry(inputs, outcome.design, length, wall);
+    if (!geometry.geometry) {
+        complain(geometry.refusal);
+        return kExitStopped;
+    }
+    std::ostringstream stream;
+    writeKind(kind, *geometry.geometry, stream);
+    if (*options.output == "-") {
+        out.append(stream.str());
+    } else {
+        writeFile(*options.output, stream.str());
+    }
+    return kExitComplete;
+}
+
+} // namespace varnoke::cli

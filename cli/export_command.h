@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/io.h"
+#include "cli/options.h"
+
+#include "calc/conversions.h"
+
+namespace varnoke::cli {
+
+// Writes one design's horn as --export names it (stl, svg or openems) to --output, a file or
+// '-' for standard output. Returns the exit status: 0 when written, 2 when an input is not a
+// number, 3 when the design stopped early or makes no horn (nothing is written then). Throws
+// UsageError for options that do not go together and IoError when the file cannot be written.
+int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
+              BufferedSink& err);
+
+} // namespace varnoke::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/horn_geometry.h"
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+namespace varnoke::cli {
+
+using Point = std::array<double, 3>;
+
+// One facet, its corners counter-clockwise seen from outside the solid.
+using Triangle = std::array<Point, 3>;
+
+// The closed surface of the horn's walls: outside, inside (the channel) and the two end rings,
+// the feed open at its end and the aperture open. Every edge belongs to exactly two facets.
+std::vector<Triangle> wallSurface(const HornGeometry& horn);
+
+// Writes the walls as binary STL in mm. The 80-byte header holds the dimensions, the slant
+// radii and the feed's length in short form.
+void writeStl(const HornGeometry& horn, std::ostream& out);
+
+} // namespace varnoke::cli

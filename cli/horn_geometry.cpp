@@ -1,0 +1,130 @@
+#include "cli/horn_geometry.h"
+
+#include "calc/result_names.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace varnoke::cli {
+namespace {
+
+std::string refused(std::string reason) {
+    return "nothing exported: " + std::move(reason);
+}
+
+std::string millimetres(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f mm", value);
+    return buffer;
+}
+
+double along(double throat, double aperture, const HornGeometry& horn, double z) {
+    if (z <= 0.0) {
+        return throat;
+    }
+    return throat + (aperture - throat) * (z / horn.flareLength);
+}
+
+} // namespace
+
+GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design,
+                            FlareLength length, double wall) {
+    GeometryResult result;
+    if (design.resultsDone != kHornResultCount) {
+        result.refusal = refused("the design stopped after " +
+                                 std::to_string(design.resultsDone) + " of " +
+                                 std::to_string(kHornResultCount) + " results (" +
+                                 std::string(stopCode(design.stopReason)) + ")");
+        return result;
+    }
+    const double flare = length == FlareLength::Corrected ? design.correctedL : design.L;
+    const char* lengthName = length == FlareLength::Corrected ? "L_corrected" : "L";
+    if (!(flare > 0.0)) {
+        result.refusal = refused(std::string("the flare length ") + lengthName + " is " +
+                                 millimetres(flare) + "; a horn needs a positive length");
+    } else if (!(design.A > inputs.a)) {
+        result.refusal = refused("the aperture side A (" + millimetres(design.A) +
+                                 ") is not wider than the waveguide's a (" +
+                                 millimetres(inputs.a) + ")");
+    } else if (!(design.B > inputs.b)) {
+        result.refusal = refused("the aperture side B (" + millimetres(design.B) +
+                                 ") is not wider than the waveguide's b (" +
+                                 millimetres(inputs.b) + ")");
+    } else if (!(inputs.a > 0.0) || !(inputs.b > 0.0)) {
+        result.refusal = refused("the waveguide's sides must be positive");
+    } else if (!(wall > 0.0) || !std::isfinite(wall)) {
+        result.refusal = refused("the wall thickness must be a positive number of mm");
+    }
+    if (!result.refusal.empty()) {
+        return result;
+    }
+    result.geometry = HornGeometry{
+        .a = inputs.a,
+        .b = inputs.b,
+        .A = design.A,
+        .B = design.B,
+        .flareLength = flare,
+        .feedLength = kFeedWavelengths * design.wavelength,
+        .wall = wall,
+        .frequencyGHz = inputs.freq,
+        .wavelength = design.wavelength,
+    };
+    return result;
+}
+
+double innerWidth(const HornGeometry& horn, double z) {
+    return along(horn.a, horn.A, horn, z);
+}
+
+double innerHeight(const HornGeometry& horn, double z) {
+    return along(horn.b, horn.B, horn, z);
+}
+
+double wallVolume(const HornGeometry& horn) {
+    const double t = horn.wall;
+    const double flare = horn.flareLength * (t * (horn.a + horn.A + horn.b + horn.B) + 4 * t * t);
+    const double feed = horn.feedLength * (2 * t * (horn.a + horn.b) + 4 * t * t);
+    return flare + feed;
+}
+
+SlantRadii slantRadii(const HornGeometry& horn) {
+    SlantRadii radii;
+    radii.apexH = horn.flareLength * horn.A / (horn.A - horn.a);
+    radii.apexE = horn.flareLength * horn.B / (horn.B - horn.b);
+    radii.slantH = std::hypot(radii.apexH, horn.A / 2);
+    radii.slantE = std::hypot(radii.apexE, horn.B / 2);
+    return radii;
+}
+
+std::string describeGeometry(const HornGeometry& horn, std::string_view prefix) {
+    const SlantRadii radii = slantRadii(horn);
+    std::string text;
+    const auto line = [&](const std::string& content) {
+        text.append(prefix);
+        text.append(content);
+        text.push_back('\n');
+    };
+    char buffer[160];
+    const auto numbers = [&](const char* format, double x, double y) {
+        std::snprintf(buffer, sizeof buffer, format, x, y);
+        line(buffer);
+    };
+    numbers("Pyramidal horn for %.6g GHz (free-space wavelength %.6f mm), in mm.", horn.frequencyGHz,
+            horn.wavelength);
+    numbers("Feed waveguide: a x b = %.6f x %.6f (inside)", horn.a, horn.b);
+    numbers("Feed length: %.6f (%.6g wavelengths), open at its end, no flange", horn.feedLength,
+            kFeedWavelengths);
+    numbers("Aperture: A x B = %.6f x %.6f (inside)", horn.A, horn.B);
+    numbers("Flare length P along the axis: %.6f; wall thickness t: %.6f", horn.flareLength,
+            horn.wall);
+    line("The wall is t thick across the axis: the outer section is (X + 2t) x (Y + 2t)");
+    line("around the inner X x Y at every axial position.");
+    numbers("H-plane: apex %.6f behind the aperture, slant radius %.6f", radii.apexH, radii.slantH);
+    numbers("E-plane: apex %.6f behind the aperture, slant radius %.6f", radii.apexE, radii.slantE);
+    std::snprintf(buffer, sizeof buffer, "Wall volume: %.6f mm^3, the feed's included",
+                  wallVolume(horn));
+    line(buffer);
+    return text;
+}
+
+} // namespace varnoke::cli

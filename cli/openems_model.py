@@ -1,0 +1,268 @@
+
+import argparse
+import json
+import math
+import os
+import sys
+
+import numpy as np
+
+# openEMS's ports.py still calls np.float, which NumPy 1.24 removed.
+if not hasattr(np, "float"):
+    np.float = float
+
+from CSXCAD import ContinuousStructure
+from openEMS import nf2ff
+from openEMS.openEMS import openEMS
+
+C0 = 299792458.0
+PML_CELLS = 8
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description="Simulate this horn with openEMS.")
+    parser.add_argument("--dry-run", action="store_true",
+                        help="build the model and the engine's setup, then stop")
+    parser.add_argument("--results-only", action="store_true",
+                        help="compute the results from an earlier run in the same folder")
+    parser.add_argument("--threads", type=int, default=0,
+                        help="engine threads (0, the default: every core)")
+    parser.add_argument("--workdir", default=os.path.splitext(os.path.abspath(__file__))[0] + "_run",
+                        help="folder for the engine's files (emptied first)")
+    parser.add_argument("--cells", type=float, default=CELLS_PER_WAVELENGTH,
+                        help="cells per wavelength along the broad-wall axis and the horn's axis")
+    parser.add_argument("--e-plane-cells", type=float, default=E_PLANE_CELLS_PER_WAVELENGTH,
+                        help="cells per wavelength along the narrow-wall (E-plane) axis inside the horn")
+    parser.add_argument("--end-criteria-db", type=float, default=END_CRITERIA_DB,
+                        help="stop once the field energy fell by this many dB")
+    return parser.parse_args()
+
+
+def fill_between(fixed, step):
+    """Mesh lines through every fixed line, no cell wider than step, equal cells between."""
+    fixed = sorted(set(round(x, 9) for x in fixed))
+    lines = [fixed[0]]
+    for low, high in zip(fixed, fixed[1:]):
+        count = max(1, math.ceil((high - low) / step - 1e-9))
+        lines.extend(low + (high - low) * k / count for k in range(1, count + 1))
+    return lines
+
+
+def grow(start, first_step, ratio, max_step, until, direction):
+    """Lines from start outwards, each cell ratio times the last up to max_step, past until."""
+    lines = []
+    position = start
+    step = first_step
+    while (position - until) * direction < 0:
+        step = min(step * ratio, max_step)
+        position += direction * step
+        lines.append(position)
+    return lines
+
+
+def extend(lines, step, count, direction):
+    edge = lines[-1] if direction > 0 else lines[0]
+    extra = [edge + direction * step * k for k in range(1, count + 1)]
+    return sorted(lines + extra)
+
+
+class Model:
+    def __init__(self, options):
+        self.wavelength = C0 / (FREQUENCY_GHZ * 1e9) * 1e3
+        self.coarse = self.wavelength / options.cells
+        self.fine = self.wavelength / options.e_plane_cells
+        t = WALL
+        margin = self.wavelength / 4
+        # The far-field box: a quarter wavelength clear of the walls, open towards the feed.
+        self.box_x = A_APERTURE / 2 + t + margin
+        self.box_y = B_APERTURE / 2 + t + margin
+        self.box_z = FLARE_LENGTH + margin
+
+        x_fixed = [0, a_side(0) / 2, a_side(0) / 2 + t, A_APERTURE / 2, A_APERTURE / 2 + t, self.box_x]
+        x_half = fill_between(x_fixed, self.coarse)
+        x_half = extend(x_half, self.coarse, PML_CELLS + 3, +1)
+        self.x = sorted(set([-v for v in x_half] + x_half))
+
+        y_fixed = [0, B_FEED / 2, B_FEED / 2 + t, B_APERTURE / 2, B_APERTURE / 2 + t]
+        y_half = fill_between(y_fixed, self.fine)
+        outer = y_half[-1]
+        y_half += grow(outer, self.fine, 1.3, self.coarse, self.box_y, +1)
+        y_half = extend(y_half, self.coarse, PML_CELLS + 3, +1)
+        self.y = sorted(set([-v for v in y_half] + y_half))
+
+        z_fixed = [-FEED_LENGTH, 0, FLARE_LENGTH, self.box_z]
+        self.z = extend(fill_between(z_fixed, self.coarse), self.coarse, PML_CELLS + 3, +1)
+        # The feed's end lies in the absorbing layer; the port sits just outside it, its
+        # excitation and its measuring plane on mesh lines (a plane between lines is dropped).
+        self.port_start = self.z[PML_CELLS + 2]
+        self.port_stop = self.z[PML_CELLS + 6]
+        if self.port_stop >= 0:
+            sys.exit("error: the feed is too short for the port at this mesh")
+        self.box_z_start = self.z[PML_CELLS + 3]
+
+    def cell_count(self):
+        return (len(self.x) - 1) * (len(self.y) - 1) * (len(self.z) - 1)
+
+
+def a_side(z):
+    return A_FEED + (A_APERTURE - A_FEED) * z / FLARE_LENGTH
+
+
+def b_side(z):
+    return B_FEED + (B_APERTURE - B_FEED) * z / FLARE_LENGTH
+
+
+def nearest(lines, value):
+    return min(lines, key=lambda line: abs(line - value))
+
+
+def add_section(metal, model, x_inner, y_inner, z_low, z_high):
+    """The four walls around an x_inner by y_inner channel between z_low and z_high. Their
+    inner faces lie on the nearest mesh lines: a box that holds no mesh line across its
+    thickness is dropped by the engine ("Unused primitive"), leaving a hole in the wall."""
+    t = WALL
+    hx = nearest(model.x, x_inner / 2)
+    hy = nearest(model.y, y_inner / 2)
+    metal.AddBox([-hx - t, hy, z_low], [hx + t, hy + t, z_high], priority=10)
+    metal.AddBox([-hx - t, -hy - t, z_low], [hx + t, -hy, z_high], priority=10)
+    metal.AddBox([hx, -hy, z_low], [hx + t, hy, z_high], priority=10)
+    metal.AddBox([-hx - t, -hy, z_low], [-hx, hy, z_high], priority=10)
+
+
+def build(model, options):
+    fdtd = openEMS(EndCriteria=10 ** (-options.end_criteria_db / 10))
+    f0 = FREQUENCY_GHZ * 1e9
+    cutoff = C0 / (2 * A_FEED * 1e-3)
+    if f0 <= cutoff * 1.05:
+        sys.exit("error: %.4g GHz is at or below the feed's TE10 cutoff, %.4g GHz"
+                 % (FREQUENCY_GHZ, cutoff / 1e9))
+    bandwidth = min(0.3 * f0, 0.8 * (f0 - cutoff))
+    fdtd.SetGaussExcite(f0, bandwidth)
+    fdtd.SetBoundaryCond(["PML_8"] * 6)
+
+    csx = ContinuousStructure()
+    fdtd.SetCSX(csx)
+    grid = csx.GetGrid()
+    grid.SetDeltaUnit(1e-3)
+    grid.SetLines("x", model.x)
+    grid.SetLines("y", model.y)
+    grid.SetLines("z", model.z)
+
+    # Boxes only: the engine drops polyhedra without a word. Each cell along the flare gets
+    # its own section, the staircase the FDTD grid would make of a smooth wall anyway.
+    metal = csx.AddMetal("horn")
+    add_section(metal, model, A_FEED, B_FEED, model.z[0], 0)
+    for z_low, z_high in zip(model.z, model.z[1:]):
+        if z_low >= 0 and z_high <= FLARE_LENGTH + 1e-9:
+            middle = (z_low + z_high) / 2
+            add_section(metal, model, a_side(middle), b_side(middle), z_low, z_high)
+
+    port = fdtd.AddRectWaveGuidePort(0, [-A_FEED / 2, -B_FEED / 2, model.port_start],
+                                     [A_FEED / 2, B_FEED / 2, model.port_stop], "z",
+                                     A_FEED * 1e-3, B_FEED * 1e-3, "TE10", 1)
+    # Recorded at the design frequency only; the face the feed runs through stays off.
+    box = nf2ff.nf2ff(csx, "far", [-model.box_x, -model.box_y, model.box_z_start],
+                      [model.box_x, model.box_y, model.box_z],
+                      directions=[True, True, True, True, False, True], frequency=[f0])
+    return fdtd, csx, port, box
+
+
+def half_power_width(angles, power):
+    """Width of the main lobe where the power stays above half its boresight value."""
+    centre = int(np.argmin(np.abs(angles)))
+    reference = power[centre]
+
+    def crossing(step):
+        k = centre
+        while 0 <= k + step < len(angles):
+            if power[k + step] < reference / 2:
+                p0, p1 = power[k], power[k + step]
+                fraction = (p0 - reference / 2) / (p0 - p1)
+                return angles[k] + fraction * (angles[k + step] - angles[k])
+            k += step
+        return float("nan")
+
+    return crossing(+1) - crossing(-1)
+
+
+def cut(result, power, phi_deg):
+    """The pattern in the plane phi, theta running from -180 to 180 degrees."""
+    phis = np.round(np.rad2deg(result.phi)) % 360
+    front = int(np.where(phis == phi_deg % 360)[0][0])
+    back = int(np.where(phis == (phi_deg + 180) % 360)[0][0])
+    theta = np.rad2deg(result.theta)
+    angles = np.concatenate([-theta[:0:-1], theta])
+    values = np.concatenate([power[:0:-1, back], power[:, front]])
+    return angles, values
+
+
+def radiated_power(result, power):
+    """The power density integrated over the whole sphere (trapezoids in theta, phi periodic).
+    Done here because the engine's own total came out negative on this grid."""
+    theta = result.theta
+    weights = np.zeros(len(theta))
+    weights[1:-1] = np.sin(theta[1:-1]) * (theta[2:] - theta[:-2]) / 2
+    d_phi = 2 * math.pi / len(result.phi)
+    return float(np.sum(power * weights[:, None]) * d_phi * float(result.r) ** 2)
+
+
+def port_voltage_peak(workdir):
+    samples = np.loadtxt(os.path.join(workdir, "port_ut_0"), comments="%")
+    return float(np.max(np.abs(samples[:, 1])))
+
+
+def main():
+    options = parse_arguments()
+    model = Model(options)
+    fdtd, csx, port, box = build(model, options)
+    workdir = options.workdir
+    os.makedirs(os.path.dirname(os.path.abspath(workdir)), exist_ok=True)
+    print("mesh: %d x %d x %d = %.2f M cells" % (len(model.x) - 1, len(model.y) - 1,
+                                                  len(model.z) - 1, model.cell_count() / 1e6))
+    sys.stdout.flush()
+    if options.dry_run:
+        os.makedirs(workdir, exist_ok=True)
+        csx.Write2XML(os.path.join(workdir, "geometry.xml"))
+        fdtd.Run(workdir, cleanup=True, setup_only=True, numThreads=options.threads)
+        print("dry run: model built in %s, nothing simulated" % workdir)
+        return 0
+
+    if not options.results_only:
+        fdtd.Run(workdir, cleanup=True, numThreads=options.threads)
+    if port_voltage_peak(workdir) == 0.0:
+        sys.exit("error: the port's voltage stayed zero: the engine dropped the excitation")
+
+    f0 = FREQUENCY_GHZ * 1e9
+    port.CalcPort(workdir, np.array([f0]))
+    s11 = abs(port.uf_ref[0] / port.uf_inc[0])
+    theta = np.arange(0.0, 180.0 + 1e-9, 2.0)
+    phi = np.arange(0.0, 360.0 - 1e-9, 5.0)
+    result = box.CalcNF2FF(workdir, [f0], theta, phi, center=[0, 0, FLARE_LENGTH])
+    power = result.P_rad[0]
+    directivity = 4 * math.pi * float(result.r) ** 2 * power[0, 0] / radiated_power(result, power)
+    directivity_db = 10 * math.log10(directivity)
+    # The walls are lossless, so the gain is the directivity less the mismatch.
+    gain_db = directivity_db + 10 * math.log10(1 - s11 ** 2)
+    s11_db = 20 * math.log10(s11)
+    hpbw_h = half_power_width(*cut(result, power, 0))
+    hpbw_e = half_power_width(*cut(result, power, 90))
+
+    print("frequency          %.6g GHz" % FREQUENCY_GHZ)
+    print("directivity        %.2f dBi" % directivity_db)
+    print("gain               %.2f dBi" % gain_db)
+    print("S11                %.1f dB" % s11_db)
+    print("E-plane HPBW       %.1f deg" % hpbw_e)
+    print("H-plane HPBW       %.1f deg" % hpbw_h)
+    print(json.dumps({
+        "frequency_GHz": FREQUENCY_GHZ,
+        "directivity_dBi": round(directivity_db, 3),
+        "gain_dBi": round(gain_db, 3),
+        "s11_dB": round(s11_db, 2),
+        "hpbw_e_deg": round(hpbw_e, 2),
+        "hpbw_h_deg": round(hpbw_h, 2),
+    }))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
