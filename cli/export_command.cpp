@@ -42,8 +42,7 @@ FlareLength flareLengthNamed(const std::optional<std::string>& name) {
     throw UsageError("--length must be L or corrected, not '" + *name + "'");
 }
 
-double wallThickness(const std::optional<std::string>& text,
-                     const NumberConventions& conventions) {
+double wallThickness(const std::optional<std::string>& text, const NumberConventions& conventions) {
     if (!text) {
         return 1.0;
     }

@@ -23,7 +23,8 @@ void writeOpenEmsScript(const HornGeometry& horn, std::ostream& out) {
     out << describeGeometry(horn, "# ");
     out << "#\n"
            "# A full-wave model of this horn for openEMS (Debian: openems, python3-openems).\n"
-           "# Run it with /usr/bin/python3, which sees Debian's modules; --help lists its options.\n"
+           "# Run it with /usr/bin/python3, which sees Debian's modules; --help lists its "
+           "options.\n"
            "# The walls are lossless metal, so the gain is the directivity less the mismatch.\n\n";
     assignment(out, "A_FEED", horn.a);
     assignment(out, "B_FEED", horn.b);

@@ -47,9 +47,9 @@ void putFloat(std::ostream& out, double value) {
 }
 
 void putCount(std::ostream& out, std::uint32_t count) {
-    const char bytes[4] = {static_cast<char>(count & 0xFFu), static_cast<char>((count >> 8) & 0xFFu),
-                           static_cast<char>((count >> 16) & 0xFFu),
-                           static_cast<char>((count >> 24) & 0xFFu)};
+    const char bytes[4] = {
+        static_cast<char>(count & 0xFFu), static_cast<char>((count >> 8) & 0xFFu),
+        static_cast<char>((count >> 16) & 0xFFu), static_cast<char>((count >> 24) & 0xFFu)};
     out.write(bytes, 4);
 }
 
@@ -57,9 +57,10 @@ void putCount(std::ostream& out, std::uint32_t count) {
 std::array<char, 80> header(const HornGeometry& horn) {
     const SlantRadii radii = slantRadii(horn);
     char text[256];
-    std::snprintf(text, sizeof text, "horn mm a%.5g b%.5g A%.5g B%.5g P%.5g F%.5g t%.4g sH%.5g sE%.5g",
-                  horn.a, horn.b, horn.A, horn.B, horn.flareLength, horn.feedLength, horn.wall,
-                  radii.slantH, radii.slantE);
+    std::snprintf(text, sizeof text,
+                  "horn mm a%.5g b%.5g A%.5g B%.5g P%.5g F%.5g t%.4g sH%.5g sE%.5g", horn.a, horn.b,
+                  horn.A, horn.B, horn.flareLength, horn.feedLength, horn.wall, radii.slantH,
+                  radii.slantE);
     std::array<char, 80> bytes{};
     std::memcpy(bytes.data(), text, std::min(std::strlen(text), bytes.size()));
     return bytes;

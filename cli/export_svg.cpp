@@ -73,7 +73,8 @@ public:
               << number(m_page.height) << " mm stacked top to bottom.\n"
               << "  Print at actual size (100 %), without fitting to the page; measure the\n"
               << "  check bar on every page. Fold along the dashed line at the throat.\n-->\n";
-        m_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+        m_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
               << " width=\"" << number(m_page.width) << "mm\" height=\"" << number(totalHeight)
               << "mm\" viewBox=\"0 0 " << number(m_page.width) << ' ' << number(totalHeight)
               << "\" font-family=\"sans-serif\">\n<defs>\n";
@@ -127,10 +128,10 @@ private:
         const double throat = p.slantLength;
         const double end = p.length();
         m_out << "<g id=\"piece-" << k << "\" stroke=\"black\" fill=\"none\">\n";
-        m_out << "<polygon class=\"outline\" stroke-width=\"0.3\" points=\"" << number(-ap)
-              << ",0 " << number(ap) << ",0 " << number(fa) << ',' << number(throat) << ' '
-              << number(fa) << ',' << number(end) << ' ' << number(-fa) << ',' << number(end)
-              << ' ' << number(-fa) << ',' << number(throat) << "\"/>\n";
+        m_out << "<polygon class=\"outline\" stroke-width=\"0.3\" points=\"" << number(-ap) << ",0 "
+              << number(ap) << ",0 " << number(fa) << ',' << number(throat) << ' ' << number(fa)
+              << ',' << number(end) << ' ' << number(-fa) << ',' << number(end) << ' '
+              << number(-fa) << ',' << number(throat) << "\"/>\n";
         m_out << "<line class=\"fold\" stroke-width=\"0.2\" stroke-dasharray=\"3 2\" x1=\""
               << number(-fa) << "\" y1=\"" << number(throat) << "\" x2=\"" << number(fa)
               << "\" y2=\"" << number(throat) << "\"/>\n";
@@ -139,13 +140,15 @@ private:
         const double side = -p.widest() / 2 - kDimensionGap;
         verticalDimension(side, throat, end, "feed " + number(p.feedLength));
         verticalDimension(side, 0, throat, "flare " + number(p.slantLength));
-        m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"4\" text-anchor=\"middle\" x=\"0\" y=\""
+        m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"4\" text-anchor=\"middle\" "
+                 "x=\"0\" y=\""
               << number(throat / 2) << "\">" << p.name << "</text>\n</g>\n";
     }
 
     void horizontalDimension(double x1, double x2, double y, const std::string& label) {
         dimensionLine(x1, y, x2, y);
-        m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"3.5\" text-anchor=\"middle\" x=\"0\" y=\""
+        m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"3.5\" text-anchor=\"middle\" "
+                 "x=\"0\" y=\""
               << number(y - 1.5) << "\">" << label << " mm</text>\n";
     }
 
@@ -186,7 +189,8 @@ private:
               << "\"/></svg>\n";
         if (tile.columns * tile.rows > 1) {
             // The frame a split drawing's pages are cut along and butted together.
-            m_out << "<rect stroke=\"gray\" stroke-width=\"0.2\" stroke-dasharray=\"1 1\" fill=\"none\" x=\""
+            m_out << "<rect stroke=\"gray\" stroke-width=\"0.2\" stroke-dasharray=\"1 1\" "
+                     "fill=\"none\" x=\""
                   << number(kMargin) << "\" y=\"" << number(kMargin) << "\" width=\""
                   << number(drawingWidth()) << "\" height=\"" << number(drawingHeight())
                   << "\"/>\n";

@@ -27,13 +27,12 @@ double along(double throat, double aperture, const HornGeometry& horn, double z)
 
 } // namespace
 
-GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design,
-                            FlareLength length, double wall) {
+GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, FlareLength length,
+                            double wall) {
     GeometryResult result;
     if (design.resultsDone != kHornResultCount) {
-        result.refusal = refused("the design stopped after " +
-                                 std::to_string(design.resultsDone) + " of " +
-                                 std::to_string(kHornResultCount) + " results (" +
+        result.refusal = refused("the design stopped after " + std::to_string(design.resultsDone) +
+                                 " of " + std::to_string(kHornResultCount) + " results (" +
                                  std::string(stopCode(design.stopReason)) + ")");
         return result;
     }
@@ -43,13 +42,13 @@ GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design,
         result.refusal = refused(std::string("the flare length ") + lengthName + " is " +
                                  millimetres(flare) + "; a horn needs a positive length");
     } else if (!(design.A > inputs.a)) {
-        result.refusal = refused("the aperture side A (" + millimetres(design.A) +
-                                 ") is not wider than the waveguide's a (" +
-                                 millimetres(inputs.a) + ")");
+        result.refusal =
+            refused("the aperture side A (" + millimetres(design.A) +
+                    ") is not wider than the waveguide's a (" + millimetres(inputs.a) + ")");
     } else if (!(design.B > inputs.b)) {
-        result.refusal = refused("the aperture side B (" + millimetres(design.B) +
-                                 ") is not wider than the waveguide's b (" +
-                                 millimetres(inputs.b) + ")");
+        result.refusal =
+            refused("the aperture side B (" + millimetres(design.B) +
+                    ") is not wider than the waveguide's b (" + millimetres(inputs.b) + ")");
     } else if (!(inputs.a > 0.0) || !(inputs.b > 0.0)) {
         result.refusal = refused("the waveguide's sides must be positive");
     } else if (!(wall > 0.0) || !std::isfinite(wall)) {
@@ -109,8 +108,8 @@ std::string describeGeometry(const HornGeometry& horn, std::string_view prefix) 
         std::snprintf(buffer, sizeof buffer, format, x, y);
         line(buffer);
     };
-    numbers("Pyramidal horn for %.6g GHz (free-space wavelength %.6f mm), in mm.", horn.frequencyGHz,
-            horn.wavelength);
+    numbers("Pyramidal horn for %.6g GHz (free-space wavelength %.6f mm), in mm.",
+            horn.frequencyGHz, horn.wavelength);
     numbers("Feed waveguide: a x b = %.6f x %.6f (inside)", horn.a, horn.b);
     numbers("Feed length: %.6f (%.6g wavelengths), open at its end, no flange", horn.feedLength,
             kFeedWavelengths);

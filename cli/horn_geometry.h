@@ -37,8 +37,8 @@ struct GeometryResult {
 // the throat's evanescent fields to die out before it, short enough to print.
 inline constexpr double kFeedWavelengths = 1.5;
 
-GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design,
-                            FlareLength length, double wall);
+GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, FlareLength length,
+                            double wall);
 
 // The inner width (along x) and height (along y) at axial position z, feed included.
 double innerWidth(const HornGeometry& horn, double z);

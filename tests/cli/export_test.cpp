@@ -1,0 +1,267 @@
+// The horn varnoke-calc --export describes: its geometry, the closed wall surface written as
+// STL, the openEMS model's parameters, and the designs that export nothing.
+
+#include "cli/export_openems.h"
+#include "cli/export_stl.h"
+#include "cli/export_svg.h"
+#include "cli/horn_geometry.h"
+#include "tests/cli/cli_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace varnoke::cli {
+namespace {
+
+using testing::runWith;
+using testing::withArguments;
+
+struct Case {
+    const char* name;
+    HornInputs inputs;
+    FlareLength length;
+    double wall;
+};
+
+const Case kBuildable[] = {
+    {"worked example, L, 1 mm", {22.86, 10.16, 10, 100}, FlareLength::Design, 1.0},
+    {"worked example, corrected, 3 mm", {22.86, 10.16, 10, 100}, FlareLength::Corrected, 3.0},
+    {"15 dBi, L, 0.2 mm", {22.86, 10.16, 10, 31.6}, FlareLength::Design, 0.2},
+    {"WR-62 at 15 GHz, corrected, 2.5 mm", {15.799, 7.899, 15, 200}, FlareLength::Corrected, 2.5},
+};
+
+HornGeometry geometryOf(const Case& c) {
+    const GeometryResult result = hornGeometry(c.inputs, designHorn(c.inputs), c.length, c.wall);
+    EXPECT_TRUE(result.geometry) << c.name << ": " << result.refusal;
+    return result.geometry.value_or(HornGeometry{});
+}
+
+// The solid between two rectangular frusta, by the prismatoid rule h/6·(A0 + 4Am + A1), which
+// is exact for sections whose sides change linearly: outer minus inner, feed plus flare.
+double prismatoidWallVolume(const HornGeometry& h) {
+    const auto ring = [&](double x, double y) {
+        return (x + 2 * h.wall) * (y + 2 * h.wall) - x * y;
+    };
+    const double flare =
+        h.flareLength / 6 *
+        (ring(h.a, h.b) + 4 * ring((h.a + h.A) / 2, (h.b + h.B) / 2) + ring(h.A, h.B));
+    return flare + h.feedLength * ring(h.a, h.b);
+}
+
+// The volume a closed, outward-facing surface encloses (divergence theorem).
+double enclosedVolume(const std::vector<Triangle>& facets) {
+    double sum = 0.0;
+    for (const Triangle& f : facets) {
+        const Point& p = f[0];
+        const Point& q = f[1];
+        const Point& r = f[2];
+        sum += p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) +
+               p[2] * (q[0] * r[1] - q[1] * r[0]);
+    }
+    return sum / 6;
+}
+
+TEST(HornExport, WallSurfaceIsClosedConsistentlyFacedAndHoldsTheWallVolume) {
+    for (const Case& c : kBuildable) {
+        SCOPED_TRACE(c.name);
+        const HornGeometry horn = geometryOf(c);
+        const std::vector<Triangle> facets = wallSurface(horn);
+        // Closed and manifold with one orientation: every edge is walked once each way.
+        std::map<std::pair<Point, Point>, int> edges;
+        for (const Triangle& f : facets) {
+            for (std::size_t i = 0; i < 3; ++i) {
+                ++edges[{f[i], f[(i + 1) % 3]}];
+            }
+        }
+        for (const auto& [edge, count] : edges) {
+            EXPECT_EQ(count, 1);
+            const auto reverse = edges.find({edge.second, edge.first});
+            ASSERT_NE(reverse, edges.end());
+            EXPECT_EQ(reverse->second, 1);
+        }
+        const double expected = prismatoidWallVolume(horn);
+        EXPECT_NEAR(wallVolume(horn), expected, 1e-9 * expected);
+        EXPECT_NEAR(enclosedVolume(facets), expected, 1e-9 * expected);
+    }
+}
+
+TEST(HornExport, OuterSectionIsTheInnerOneWidenedByTwoWallsAtEveryPosition) {
+    const HornGeometry horn = geometryOf(kBuildable[1]);
+    const std::vector<Triangle> facets = wallSurface(horn);
+    double largestX = 0.0;
+    double largestY = 0.0;
+    for (const Triangle& f : facets) {
+        for (const Point& p : f) {
+            const double z = p[2];
+            const double outerX = innerWidth(horn, z) / 2 + horn.wall;
+            const double outerY = innerHeight(horn, z) / 2 + horn.wall;
+            EXPECT_LE(std::abs(p[0]), outerX + 1e-9);
+            EXPECT_LE(std::abs(p[1]), outerY + 1e-9);
+            largestX = std::max(largestX, std::abs(p[0]));
+            largestY = std::max(largestY, std::abs(p[1]));
+        }
+    }
+    EXPECT_DOUBLE_EQ(largestX, horn.A / 2 + horn.wall);
+    EXPECT_DOUBLE_EQ(largestY, horn.B / 2 + horn.wall);
+    EXPECT_DOUBLE_EQ(innerWidth(horn, -horn.feedLength), horn.a);
+    EXPECT_DOUBLE_EQ(innerHeight(horn, horn.flareLength), horn.B);
+}
+
+// With P = L the H-plane apex lies RH behind the aperture, and with P = L_corrected the E-plane
+// apex lies RE behind it: the sizing rule's own definitions of those lengths.
+TEST(HornExport, SlantRadiiMeetTheDesignsApexDistances) {
+    const HornInputs inputs{22.86, 10.16, 10, 100};
+    const HornDesign design = designHorn(inputs);
+    const HornGeometry atL = *hornGeometry(inputs, design, FlareLength::Design, 1).geometry;
+    const HornGeometry atCorrected =
+        *hornGeometry(inputs, design, FlareLength::Corrected, 1).geometry;
+    EXPECT_NEAR(slantRadii(atL).apexH, design.RH, 1e-9 * design.RH);
+    EXPECT_NEAR(slantRadii(atCorrected).apexE, design.RE, 1e-9 * design.RE);
+    for (const HornGeometry& horn : {atL, atCorrected}) {
+        const SlantRadii radii = slantRadii(horn);
+        // The extended side walls meet on the axis: the throat is the aperture scaled about it.
+        EXPECT_NEAR((radii.apexH - horn.flareLength) / radii.apexH, horn.a / horn.A, 1e-12);
+        EXPECT_NEAR((radii.apexE - horn.flareLength) / radii.apexE, horn.b / horn.B, 1e-12);
+        EXPECT_NEAR(radii.slantH * radii.slantH, radii.apexH * radii.apexH + horn.A * horn.A / 4,
+                    1e-9 * radii.slantH * radii.slantH);
+    }
+}
+
+std::uint32_t littleEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+TEST(HornExport, StlIsBinaryWithEveryFacetAndTheDimensionsInItsHeader) {
+    const HornGeometry horn = geometryOf(kBuildable[0]);
+    std::ostringstream stream;
+    writeStl(horn, stream);
+    const std::string bytes = stream.str();
+    const std::size_t facets = wallSurface(horn).size();
+    ASSERT_EQ(bytes.size(), 84 + 50 * facets);
+    EXPECT_EQ(littleEndian32(bytes, 80), facets);
+    const std::string header = bytes.substr(0, 80);
+    EXPECT_FALSE(header.starts_with("solid"));
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "sH%.5g", slantRadii(horn).slantH);
+    EXPECT_NE(header.find(expected), std::string::npos) << header;
+    std::snprintf(expected, sizeof expected, "F%.5g", horn.feedLength);
+    EXPECT_NE(header.find(expected), std::string::npos) << header;
+}
+
+TEST(HornExport, OpenEmsScriptCarriesTheGeometryExactly) {
+    const HornGeometry horn = geometryOf(kBuildable[3]);
+    std::ostringstream stream;
+    writeOpenEmsScript(horn, stream);
+    const std::string script = stream.str();
+    const auto value = [&](const std::string& name) {
+        const std::size_t at = script.find("\n" + name + " = ");
+        EXPECT_NE(at, std::string::npos) << name;
+        return std::strtod(script.c_str() + at + name.size() + 4, nullptr);
+    };
+    EXPECT_EQ(value("A_FEED"), horn.a);
+    EXPECT_EQ(value("B_APERTURE"), horn.B);
+    EXPECT_EQ(value("FLARE_LENGTH"), horn.flareLength);
+    EXPECT_EQ(value("FEED_LENGTH"), horn.feedLength);
+    EXPECT_EQ(value("WALL"), horn.wall);
+    EXPECT_EQ(value("FREQUENCY_GHZ"), horn.frequencyGHz);
+    EXPECT_TRUE(script.starts_with("#!/usr/bin/python3\n"));
+    EXPECT_NE(script.find("# E-plane: apex"), std::string::npos);
+    EXPECT_NE(script.find("def main():"), std::string::npos);
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+};
+
+// "OUT" stands for a file that must not come into being.
+TEST(HornExport, StoppedMeaninglessAndMalformedRequestsExportNothing) {
+    const std::vector<std::string> stl = {"--export", "stl", "--output", "OUT"};
+    const auto design = [&](const char* a, const char* b, const char* freq, const char* gain,
+                            const std::vector<std::string>& more) {
+        return withArguments({"--a", a, "--b", b, "--freq", freq, "--gain", gain}, more);
+    };
+    const std::vector<Refusal> refusals = {
+        {"stopped at once", design("22.86", "10.16", "0", "100", stl), 3,
+         "stopped after 0 of 7 results"},
+        {"aperture equals the waveguide", design("13.5", "10.16", "10", "1", stl), 3,
+         "stopped after 5 of 7 results"},
+        {"aperture narrower than the waveguide, negative L",
+         design("22.86", "10.16", "10", "1", stl), 3, "positive length"},
+        {"B below b", design("22.86", "200", "10", "100", stl), 3,
+         "not wider than the waveguide's b"},
+        {"B below b, corrected length negative",
+         design("22.86", "200", "10", "100", withArguments(stl, {"--length", "corrected"})), 3,
+         "L_corrected is -"},
+        {"not a number", design("22.86", "ten", "10", "100", stl), 2, "'ten' is not a number"},
+        {"a list", design("22.86", "10.16", "10", "100,200", stl), 1, "one design"},
+        {"unknown kind",
+         design("22.86", "10.16", "10", "100", {"--export", "dxf", "--output", "OUT"}), 1,
+         "stl, svg or openems"},
+        {"no output", design("22.86", "10.16", "10", "100", {"--export", "stl"}), 1,
+         "needs --output"},
+        {"negative wall",
+         design("22.86", "10.16", "10", "100", withArguments(stl, {"--wall", "-1"})), 1,
+         "positive thickness"},
+        {"wall no number",
+         design("22.86", "10.16", "10", "100", withArguments(stl, {"--wall", "thin"})), 1,
+         "positive thickness"},
+        {"unknown length",
+         design("22.86", "10.16", "10", "100", withArguments(stl, {"--length", "short"})), 1,
+         "L or corrected"},
+        {"output alone", design("22.86", "10.16", "10", "100", {"--output", "OUT"}), 1,
+         "goes with --export"},
+        {"with a batch", withArguments({"--input", "designs.csv"}, stl), 1, "not --input"},
+    };
+    const std::filesystem::path target =
+        std::filesystem::temp_directory_path() / "varnoke-export-refusal.stl";
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        std::filesystem::remove(target);
+        std::vector<std::string> arguments = refusal.arguments;
+        std::replace(arguments.begin(), arguments.end(), std::string("OUT"), target.string());
+        const testing::RunResult result = runWith(arguments);
+        EXPECT_EQ(result.status, refusal.status) << result.err;
+        EXPECT_NE(result.err.find(refusal.message), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+TEST(HornExport, WritesTheRequestedKindToTheFileOrStandardOutput) {
+    const std::filesystem::path target =
+        std::filesystem::temp_directory_path() / "varnoke-export-written.svg";
+    std::filesystem::remove(target);
+    const testing::RunResult toFile = runWith(
+        withArguments(testing::kWorkedExample, {"--export", "svg", "--output", target.string()}));
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_TRUE(toFile.out.empty());
+    const testing::RunResult toOutput =
+        runWith(withArguments(testing::kWorkedExample, {"--export", "svg", "--output", "-"}));
+    EXPECT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_EQ(std::filesystem::file_size(target), toOutput.out.size());
+    EXPECT_TRUE(toOutput.out.starts_with("<?xml"));
+    std::filesystem::remove(target);
+
+    const testing::RunResult decibels =
+        runWith({"--a", "22.86", "--b", "10.16", "--freq", "10", "--gain-db", "20", "--export",
+                 "openems", "--output", "-", "--wall", "2"});
+    EXPECT_EQ(decibels.status, 0) << decibels.err;
+    EXPECT_NE(decibels.out.find("\nWALL = 2\n"), std::string::npos);
+    EXPECT_NE(decibels.out.find("Aperture: A x B = 135.000000 x"), std::string::npos);
+}
+
+} // namespace
+} // namespace varnoke::cli
