@@ -221,9 +221,8 @@ def main():
                                                   len(model.z) - 1, model.cell_count() / 1e6))
     sys.stdout.flush()
     if options.dry_run:
-        os.makedirs(workdir, exist_ok=True)
-        csx.Write2XML(os.path.join(workdir, "geometry.xml"))
         fdtd.Run(workdir, cleanup=True, setup_only=True, numThreads=options.threads)
+        csx.Write2XML(os.path.join(workdir, "geometry.xml"))
         print("dry run: model built in %s, nothing simulated" % workdir)
         return 0
 

@@ -71,6 +71,28 @@ Output:
                  are then separated by ';' where the locale writes numbers
                  with a comma. Without it numbers have '.' as the decimal
                  point and no group separators, whatever the locale.
+
+Horns to build and simulate (one design, no lists or ranges):
+  --export KIND  write the horn instead of its numbers: stl (the walls as a
+                 closed binary STL solid, in mm, for 3D printing), svg (the
+                 four side walls' inner faces unfolded at 1:1 on A4 pages,
+                 with dimensions and a 100 mm check bar; print at actual
+                 size) or openems (a Python script for openEMS, run with
+                 /usr/bin/python3, that simulates the horn and prints its
+                 directivity, gain, S11 and beamwidths)
+  --output PATH  the file to write, '-' for standard output
+  --wall MM      wall thickness, 1 mm unless given, measured across the
+                 axis: at every axial position the outer section is
+                 (X+2t) x (Y+2t) around the inner X x Y, so the outer
+                 aperture is (A+2t) x (B+2t) and the walls' volume is
+                 P*(t*(a+A+b+B)+4t^2) plus the feed's
+  --length WHICH the flare's axial length P: L (the default) or corrected
+                 (L_corrected)
+The horn is the feed waveguide a x b, 1.5 wavelengths long and open at its
+end, then the flare to A x B over P. Each file's header gives these lengths
+and the slant radii that follow from P. A design that stopped early, or one
+with A <= a, B <= b or P <= 0, exports nothing (status 3).
+
   -h, --help     show this help and exit
   --version      show the version and exit
   --             end the options

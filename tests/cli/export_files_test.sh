@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The files varnoke-calc --export writes, read back by other programs: the STL by admesh, the
+# SVG by an XML parser, the openEMS model by openEMS itself (set up, not simulated). Each is
+# checked against the horn's analytic dimensions, computed here from the design's printed
+# results.
+#   export_files_test.sh PROGRAM stl|svg|openems WORKDIR
+set -uo pipefail
+program="$1" kind="$2" work="$3"
+python=/usr/bin/python3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+
+# The designs: inputs, then the export options. Walls and lengths vary so that a mix-up of
+# a with b, of L with L_corrected, or of the wall with the inner size shows.
+designs=(
+    "22.86 10.16 10 100|--wall 1"
+    "22.86 10.16 10 31.6|--wall 2.5 --length corrected"
+    "15.799 7.899 15 200|--wall 0.8"
+)
+
+skip() { echo "SKIPPED: $*" >&2; exit 77; }
+[ -x "$python" ] || skip "$python is missing"
+case "$kind" in
+stl) command -v admesh >/dev/null 2>&1 || skip "admesh is not installed (Debian package admesh)" ;;
+openems) "$python" -c 'import openEMS, CSXCAD' 2>/dev/null ||
+    skip "openEMS's Python modules are not installed (Debian packages openems, python3-openems)" ;;
+esac
+
+failures=0
+number=0
+for design in "${designs[@]}"; do
+    number=$((number + 1))
+    read -r a b freq gain <<<"${design%%|*}"
+    read -r -a options <<<"${design#*|}"
+    inputs=(--a "$a" --b "$b" --freq "$freq" --gain "$gain")
+    # The design's own numbers, and the feed length and wall from the model's parameters.
+    results="$("$program" "${inputs[@]}" --format csv | tail -n 1)" || exit 1
+    "$program" "${inputs[@]}" "${options[@]}" --export openems --output "$work/$number.py" || exit 1
+    feed="$(sed -n 's/^FEED_LENGTH = //p' "$work/$number.py")"
+    file="$work/$number.$kind"
+    [ "$kind" = openems ] && file="$work/$number.py"
+    if [ "$kind" != openems ]; then
+        "$program" "${inputs[@]}" "${options[@]}" --export "$kind" --output "$file" || {
+            echo "FAIL: design $number: export $kind failed" >&2
+            failures=$((failures + 1))
+            continue
+        }
+    fi
+    if [ "$kind" = stl ]; then
+        admesh "$file" >"$work/$number.admesh" 2>&1 || {
+            echo "FAIL: admesh cannot read design $number" >&2
+            failures=$((failures + 1))
+            continue
+        }
+    fi
+    if [ "$kind" = openems ]; then
+        "$python" "$file" --dry-run --threads 2 --workdir "$work/$number.run" >"$work/$number.log" 2>&1 || {
+            echo "FAIL: design $number: the model does not build:" >&2
+            tail -n 20 "$work/$number.log" >&2
+            failures=$((failures + 1))
+            continue
+        }
+    fi
+    "$python" - "$kind" "$work" "$number" "$results" "$feed" "${options[@]}" <<'PYTHON' || failures=$((failures + 1))
+import math
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+kind, work, number, results, feed = sys.argv[1:6]
+options = sys.argv[6:]
+fields = results.split(",")
+a, b, freq, gain = map(float, fields[:4])
+A, B, RH, RE, L, ratio, L_corrected = map(float, fields[4:11])
+wall = float(options[options.index("--wall") + 1])
+P = L_corrected if "corrected" in options else L
+F = float(feed)
+errors = []
+
+
+def close(what, got, wanted, tolerance):
+    if not abs(got - wanted) <= tolerance:
+        errors.append("%s is %.9g, not %.9g" % (what, got, wanted))
+
+
+if kind == "stl":
+    report = open("%s/%s.admesh" % (work, number)).read()
+
+    def stat(name):
+        found = re.search(re.escape(name) + r"\s*[:=]\s*(-?[0-9.]+)", report)
+        if not found:
+            errors.append("admesh does not report " + name)
+            return float("nan")
+        return float(found.group(1))
+
+    # Watertight and manifold: admesh had nothing to mend, join or turn.
+    for name in ("Total disconnected facets", "Degenerate facets", "Edges fixed", "Facets removed",
+                 "Facets added", "Facets reversed", "Backwards edges", "Normals fixed"):
+        close(name, stat(name), 0, 0)
+    close("Number of parts", stat("Number of parts"), 1, 0)
+    volume = P * (wall * (a + A + b + B) + 4 * wall ** 2) + F * (2 * wall * (a + b) + 4 * wall ** 2)
+    close("the volume", stat("Volume"), volume, 2e-5 * volume)
+    close("Max X", stat("Max X"), A / 2 + wall, 1e-4)
+    close("Max Y", stat("Max Y"), B / 2 + wall, 1e-4)
+    close("Min Z", stat("Min Z"), -F, 1e-4)
+    close("Max Z", stat("Max Z"), P, 1e-4)
+
+elif kind == "svg":
+    svg = "{http://www.w3.org/2000/svg}"
+    root = ET.parse("%s/%s.svg" % (work, number)).getroot()
+    width_mm = float(root.get("width").removesuffix("mm"))
+    height_mm = float(root.get("height").removesuffix("mm"))
+    box = [float(v) for v in root.get("viewBox").split()]
+    close("user units per mm across", box[2] / width_mm, 1, 1e-12)
+    close("user units per mm down", box[3] / height_mm, 1, 1e-12)
+    broad = math.hypot(P, (B - b) / 2)
+    narrow = math.hypot(P, (A - a) / 2)
+    # Each wall as (feed width, aperture width, slant length): its edges' analytic lengths.
+    wanted = sorted([(a, A, broad)] * 2 + [(b, B, narrow)] * 2)
+    found = []
+    outlines = {}
+    for piece in root.iter(svg + "g"):
+        polygon = piece.find(svg + "polygon[@class='outline']")
+        if polygon is None:
+            continue
+        points = [tuple(map(float, p.split(","))) for p in polygon.get("points").split()]
+        edges = [math.dist(p, q) for p, q in zip(points, points[1:] + points[:1])]
+        if len(edges) != 6:
+            errors.append("%s has %d edges, not 6" % (piece.get("id"), len(edges)))
+            continue
+        aperture, slant_edge, feed_side, feed_end, feed_side2, slant_edge2 = edges
+        feed_width = feed_end
+        close(piece.get("id") + " feed sides", feed_side, F, 2e-3)
+        close(piece.get("id") + " other feed side", feed_side2, F, 2e-3)
+        close(piece.get("id") + " symmetric flare", slant_edge, slant_edge2, 2e-3)
+        height = math.sqrt(slant_edge ** 2 - ((aperture - feed_width) / 2) ** 2)
+        found.append((feed_width, aperture, height))
+        outlines[piece.get("id")] = points
+    for got, want in zip(sorted(found), wanted):
+        for name, g, w in zip(("feed width", "aperture width", "unfolded flare length"), got, want):
+            close(name, g, w, 3e-3)
+    if len(found) != len(wanted):
+        errors.append("%d wall outlines, not the four walls" % len(found))
+    # Every page: a 100 mm check bar at page scale, and its drawing at 1:1.
+    pages = [g for g in root.iter(svg + "g") if g.get("class") == "page"]
+    bars = [l for l in root.iter(svg + "line") if l.get("class") == "check-bar"]
+    if len(bars) != len(pages) or not pages:
+        errors.append("%d check bars on %d pages" % (len(bars), len(pages)))
+    for bar in bars:
+        close("the check bar", float(bar.get("x2")) - float(bar.get("x1")), 100, 1e-9)
+    covered = {}
+    for page in pages:
+        for view in page.iter(svg + "svg"):
+            v = [float(x) for x in view.get("viewBox").split()]
+            close("a page's drawing scale", float(view.get("width")) / v[2], 1, 1e-12)
+            close("a page's drawing scale", float(view.get("height")) / v[3], 1, 1e-12)
+            use = view.find(svg + "use")
+            covered.setdefault(use.get("href").lstrip("#"), []).append(v)
+    # The pages of each wall between them show all of its outline.
+    for piece, points in outlines.items():
+        for x, y in points:
+            if not any(v[0] <= x <= v[0] + v[2] and v[1] <= y <= v[1] + v[3]
+                       for v in covered.get(piece, [])):
+                errors.append("%s: the corner %.1f,%.1f is on no page" % (piece, x, y))
+
+else:
+    log = open("%s/%s.log" % (work, number)).read()
+    if "Unused primitive" in log:
+        errors.append("the engine dropped some of the walls: Unused primitive")
+    root = ET.parse("%s/%s.run/geometry.xml" % (work, number)).getroot()
+    grid = root.find(".//RectilinearGrid")
+    lines = {axis: [float(v) for v in grid.find(axis + "Lines").text.split(",")] for axis in "XYZ"}
+
+    def corners(box):
+        p1, p2 = box.find("P1"), box.find("P2")
+        return [(min(float(p1.get(k)), float(p2.get(k))), max(float(p1.get(k)), float(p2.get(k))))
+                for k in "XYZ"]
+
+    metal = [corners(box) for box in root.find(".//Metal").iter("Box")]
+    def cell_at(axis, value):
+        ls = lines[axis]
+        return max(q - p for p, q in zip(ls, ls[1:]) if p - 1e-9 <= value <= q + 1e-9)
+
+    # Per stretch along the axis: the walls' inner faces (x, y) and their thickness.
+    sections = {}
+    for (x0, x1), (y0, y1), (z0, z1) in metal:
+        key = (round(z0, 5), round(z1, 5))
+        section = sections.setdefault(key, {"x": [], "y": []})
+        if x1 - x0 < y1 - y0:
+            section["x"].append((x0, x1))
+        else:
+            section["y"].append((y0, y1))
+    stretches = sorted(sections)
+    close("the feed's end", stretches[0][0], -F, 1e-4)
+    for (z0, z1), (z1_next, _) in zip(stretches, stretches[1:]):
+        close("the walls' gapless run along the axis at %.3f" % z1, z1_next, z1, 1e-4)
+    close("the aperture plane", stretches[-1][1], P, 1e-4)
+    for (z0, z1) in stretches:
+        section = sections[(z0, z1)]
+        middle = max(0.0, (z0 + z1) / 2)
+        X = a + (A - a) * middle / P if z1 > 1e-9 else a
+        Y = b + (B - b) * middle / P if z1 > 1e-9 else b
+        for axis, inner, walls in (("X", X, section["x"]), ("Y", Y, section["y"])):
+            if len(walls) != 2:
+                errors.append("%d walls across %s at z %.3f" % (len(walls), axis, z0))
+                continue
+            # The inner face may sit on the nearest mesh line, half a cell at most away.
+            tolerance = 1e-4 if z1 <= 1e-9 else cell_at(axis, inner / 2) / 2 + 1e-4
+            for low, high in walls:
+                face = low if low > 0 else -high
+                close("the inner face across %s at z %.3f" % (axis, z0), face, inner / 2, tolerance)
+                close("the wall across %s at z %.3f" % (axis, z0), high - low, wall, 1e-4)
+    # The port's planes lie on mesh lines, or the engine drops the excitation.
+    for prop in ("Excitation", "ProbeBox"):
+        for box in root.iter(prop if prop != "ProbeBox" else "Probe"):
+            for b_ in box.iter("Box"):
+                for zs in corners(b_)[2]:
+                    if min(abs(zs - line) for line in lines["Z"]) > 1e-6:
+                        errors.append("a port plane at z %.6f is off the mesh" % zs)
+
+for error in errors:
+    print("FAIL: design %s (%s): %s" % (number, kind, error), file=sys.stderr)
+sys.exit(1 if errors else 0)
+PYTHON
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "All checks passed."
