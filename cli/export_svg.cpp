@@ -9,9 +9,9 @@ namespace varnoke::cli {
 namespace {
 
 constexpr double kMargin = 10.0;
-constexpr double kFooter = 30.0;
+constexpr double kFooter = 18.0;
 constexpr double kDimensionGap = 8.0;
-constexpr double kAround = 18.0;
+constexpr double kAround = 14.0;
 constexpr double kCheckBar = 100.0;
 
 // One unfolded wall: the feed's rectangle and the flare's trapezoid, centred on the v axis
@@ -110,9 +110,10 @@ private:
         const double height = piece.length() + 2 * kAround;
         const int columns = static_cast<int>(std::ceil(width / drawingWidth()));
         const int rows = static_cast<int>(std::ceil(height / drawingHeight()));
-        // Centre the drawing on the pages it needs.
+        // Centred across the pages it needs, from the top, so that a split drawing fills its first
+        // pages.
         const double left = -width / 2 - (columns * drawingWidth() - width) / 2;
-        const double top = -kAround - (rows * drawingHeight() - height) / 2;
+        const double top = -kAround;
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 tiles.push_back({k, left + column * drawingWidth(), top + row * drawingHeight(),
@@ -177,7 +178,7 @@ private:
 
     void writePage(const Tile& tile, std::size_t n, std::size_t pages) {
         const double top = m_page.height * static_cast<double>(n);
-        const double footer = top + m_page.height - kMargin - kFooter + 8;
+        const double footer = top + m_page.height - kMargin - kFooter + 5;
         m_out << "<g class=\"page\" transform=\"translate(0 " << number(top) << ")\">\n";
         m_out << "<rect x=\"0\" y=\"0\" width=\"" << number(m_page.width) << "\" height=\""
               << number(m_page.height) << "\" fill=\"white\" stroke=\"none\"/>\n";
@@ -207,9 +208,9 @@ private:
                   << "\" y2=\"" << number(footer) << "\"/>\n";
         }
         m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
-              << number(footer + 5) << "\">check bar: 100 mm when printed at 1:1</text>\n";
+              << number(footer + 4.5) << "\">check bar: 100 mm when printed at 1:1</text>\n";
         m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
-              << number(footer + 11) << "\">page " << n + 1 << " of " << pages << ": "
+              << number(footer + 10) << "\">page " << n + 1 << " of " << pages << ": "
               << m_pieces[tile.piece].name;
         if (tile.columns * tile.rows > 1) {
             m_out << ", part row " << tile.row + 1 << " of " << tile.rows << ", column "
