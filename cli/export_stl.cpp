@@ -1,6 +1,5 @@
 #include "cli/export_stl.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +38,9 @@ Point normalOf(const Triangle& facet) {
 
 void putFloat(std::ostream& out, double value) {
     static_assert(sizeof(float) == 4);
-    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+    const float single = static_cast<float>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &single, sizeof bits);
     const char bytes[4] = {static_cast<char>(bits & 0xFFu), static_cast<char>((bits >> 8) & 0xFFu),
                            static_cast<char>((bits >> 16) & 0xFFu),
                            static_cast<char>((bits >> 24) & 0xFFu)};

@@ -12,7 +12,7 @@ if not hasattr(np, "float"):
     np.float = float
 
 from CSXCAD import ContinuousStructure
-from openEMS import nf2ff
+from openEMS import _nf2ff, nf2ff
 from openEMS.openEMS import openEMS
 
 C0 = 299792458.0
@@ -160,10 +160,20 @@ def build(model, options):
     port = fdtd.AddRectWaveGuidePort(0, [-A_FEED / 2, -B_FEED / 2, model.port_start],
                                      [A_FEED / 2, B_FEED / 2, model.port_stop], "z",
                                      A_FEED * 1e-3, B_FEED * 1e-3, "TE10", 1)
-    # Recorded at the design frequency only; the face the feed runs through stays off.
-    box = nf2ff.nf2ff(csx, "far", [-model.box_x, -model.box_y, model.box_z_start],
-                      [model.box_x, model.box_y, model.box_z],
+    # Recorded at the design frequency only. The face the feed runs through is switched off
+    # and rebuilt as a frame around the feed's outside: the guided wave inside the feed is no
+    # radiation, while what the rim sends backwards past the walls is.
+    low = [-model.box_x, -model.box_y, model.box_z_start]
+    high = [model.box_x, model.box_y, model.box_z]
+    box = nf2ff.nf2ff(csx, "far", low, high,
                       directions=[True, True, True, True, False, True], frequency=[f0])
+    hole_x, hole_y, z = A_FEED / 2 + WALL, B_FEED / 2 + WALL, model.box_z_start
+    for start, stop in (([-model.box_x, hole_y, z], [model.box_x, model.box_y, z]),
+                        ([-model.box_x, -model.box_y, z], [model.box_x, -hole_y, z]),
+                        ([-model.box_x, -hole_y, z], [-hole_x, hole_y, z]),
+                        ([hole_x, -hole_y, z], [model.box_x, hole_y, z])):
+        box.e_dump.AddBox(start, stop)
+        box.h_dump.AddBox(start, stop)
     return fdtd, csx, port, box
 
 
@@ -206,6 +216,22 @@ def radiated_power(result, power):
     return float(np.sum(power * weights[:, None]) * d_phi * float(result.r) ** 2)
 
 
+def far_field(box, workdir, f0, theta, phi):
+    """The far field from every recorded face, the frame's pieces too: nf2ff's own
+    CalcNF2FF reads six faces at most."""
+    transform = _nf2ff._nf2ff([f0], np.deg2rad(theta), np.deg2rad(phi), [0, 0, FLARE_LENGTH])
+    transform.SetRadius(1.0)
+    face = 0
+    while os.path.exists(os.path.join(workdir, "%s_%d.h5" % (box.e_file, face))):
+        if not transform.AnalyseFile(os.path.join(workdir, "%s_%d.h5" % (box.e_file, face)),
+                                     os.path.join(workdir, "%s_%d.h5" % (box.h_file, face))):
+            sys.exit("error: cannot read the recorded fields of face %d" % face)
+        face += 1
+    path = os.path.join(workdir, "far_field.h5")
+    transform.Write2HDF5(path)
+    return nf2ff.nf2ff_results(path)
+
+
 def port_voltage_peak(workdir):
     samples = np.loadtxt(os.path.join(workdir, "port_ut_0"), comments="%")
     return float(np.max(np.abs(samples[:, 1])))
@@ -236,7 +262,7 @@ def main():
     s11 = abs(port.uf_ref[0] / port.uf_inc[0])
     theta = np.arange(0.0, 180.0 + 1e-9, 2.0)
     phi = np.arange(0.0, 360.0 - 1e-9, 5.0)
-    result = box.CalcNF2FF(workdir, [f0], theta, phi, center=[0, 0, FLARE_LENGTH])
+    result = far_field(box, workdir, f0, theta, phi)
     power = result.P_rad[0]
     directivity = 4 * math.pi * float(result.r) ** 2 * power[0, 0] / radiated_power(result, power)
     directivity_db = 10 * math.log10(directivity)
