@@ -77,7 +77,9 @@ public:
                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
               << " width=\"" << number(m_page.width) << "mm\" height=\"" << number(totalHeight)
               << "mm\" viewBox=\"0 0 " << number(m_page.width) << ' ' << number(totalHeight)
-              << "\" font-family=\"sans-serif\">\n<defs>\n";
+              << "\" font-family=\"sans-serif\">\n"
+              << "<style>@page { size: " << number(m_page.width) << "mm " << number(m_page.height)
+              << "mm; margin: 0 }</style>\n<defs>\n";
         for (std::size_t k = 0; k < m_pieces.size(); ++k) {
             writePiece(k);
         }
@@ -140,7 +142,7 @@ private:
         horizontalDimension(-fa, fa, end + kDimensionGap, "feed " + number(p.feedWidth));
         const double side = -p.widest() / 2 - kDimensionGap;
         verticalDimension(side, throat, end, "feed " + number(p.feedLength));
-        verticalDimension(side, 0, throat, "flare " + number(p.slantLength));
+        verticalDimension(side, 0, throat, "flare, unfolded " + number(p.slantLength));
         m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"4\" text-anchor=\"middle\" "
                  "x=\"0\" y=\""
               << number(throat / 2) << "\">" << p.name << "</text>\n</g>\n";
