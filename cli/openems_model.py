@@ -116,17 +116,35 @@ def nearest(lines, value):
     return min(lines, key=lambda line: abs(line - value))
 
 
-def add_section(metal, model, x_inner, y_inner, z_low, z_high):
-    """The four walls around an x_inner by y_inner channel between z_low and z_high. Their
-    inner faces lie on the nearest mesh lines: a box that holds no mesh line across its
-    thickness is dropped by the engine ("Unused primitive"), leaving a hole in the wall."""
+def add_section(metal, inner, outer, z_low, z_high):
+    """The four walls around the channel inner = (half width, half height) between z_low and
+    z_high, reaching out to outer = (x, y)."""
+    (hx, hy), (ox, oy) = inner, outer
+    metal.AddBox([-ox, hy, z_low], [ox, oy, z_high], priority=10)
+    metal.AddBox([-ox, -oy, z_low], [ox, -hy, z_high], priority=10)
+    metal.AddBox([hx, -hy, z_low], [ox, hy, z_high], priority=10)
+    metal.AddBox([-ox, -hy, z_low], [-hx, hy, z_high], priority=10)
+
+
+def add_walls(metal, model):
+    """The feed and the flare. Boxes only: the engine drops polyhedra without a word. Each
+    cell along the flare gets its own section, the staircase the FDTD grid would make of a
+    smooth wall anyway, with its inner faces on the nearest mesh lines: a box that holds no
+    mesh line across its thickness is dropped ("Unused primitive"), leaving a hole. A section
+    reaches out at least to the next one's inner face, so that no slit opens at a step where
+    the wall is thinner than a cell."""
     t = WALL
-    hx = nearest(model.x, x_inner / 2)
-    hy = nearest(model.y, y_inner / 2)
-    metal.AddBox([-hx - t, hy, z_low], [hx + t, hy + t, z_high], priority=10)
-    metal.AddBox([-hx - t, -hy - t, z_low], [hx + t, -hy, z_high], priority=10)
-    metal.AddBox([hx, -hy, z_low], [hx + t, hy, z_high], priority=10)
-    metal.AddBox([-hx - t, -hy, z_low], [-hx, hy, z_high], priority=10)
+    cells = [(z_low, z_high) for z_low, z_high in zip(model.z, model.z[1:])
+             if z_low >= 0 and z_high <= FLARE_LENGTH + 1e-9]
+    faces = [(A_FEED / 2, B_FEED / 2)]
+    for z_low, z_high in cells:
+        middle = (z_low + z_high) / 2
+        faces.append((nearest(model.x, a_side(middle) / 2), nearest(model.y, b_side(middle) / 2)))
+    sections = [(model.z[0], 0.0)] + cells
+    for k, (z_low, z_high) in enumerate(sections):
+        hx, hy = faces[k]
+        next_x, next_y = faces[min(k + 1, len(faces) - 1)]
+        add_section(metal, (hx, hy), (max(hx + t, next_x), max(hy + t, next_y)), z_low, z_high)
 
 
 def build(model, options):
@@ -148,14 +166,7 @@ def build(model, options):
     grid.SetLines("y", model.y)
     grid.SetLines("z", model.z)
 
-    # Boxes only: the engine drops polyhedra without a word. Each cell along the flare gets
-    # its own section, the staircase the FDTD grid would make of a smooth wall anyway.
-    metal = csx.AddMetal("horn")
-    add_section(metal, model, A_FEED, B_FEED, model.z[0], 0)
-    for z_low, z_high in zip(model.z, model.z[1:]):
-        if z_low >= 0 and z_high <= FLARE_LENGTH + 1e-9:
-            middle = (z_low + z_high) / 2
-            add_section(metal, model, a_side(middle), b_side(middle), z_low, z_high)
+    add_walls(csx.AddMetal("horn"), model)
 
     port = fdtd.AddRectWaveGuidePort(0, [-A_FEED / 2, -B_FEED / 2, model.port_start],
                                      [A_FEED / 2, B_FEED / 2, model.port_stop], "z",

@@ -190,6 +190,14 @@ else:
         else:
             section["y"].append((y0, y1))
     stretches = sorted(sections)
+    # No slit at a step: each section's walls reach the next one's inner faces.
+    for here, after in zip(stretches, stretches[1:]):
+        for axis in ("x", "y"):
+            reach = max(high for low, high in sections[here][axis])
+            face = min(low for low, high in sections[after][axis] if low > 0)
+            if reach < face - 1e-4:
+                errors.append("a slit across %s at z %.3f: the wall reaches %.4f, the next face %.4f"
+                              % (axis, here[1], reach, face))
     close("the feed's end", stretches[0][0], -F, 1e-4)
     for (z0, z1), (z1_next, _) in zip(stretches, stretches[1:]):
         close("the walls' gapless run along the axis at %.3f" % z1, z1_next, z1, 1e-4)
@@ -208,7 +216,11 @@ else:
             for low, high in walls:
                 face = low if low > 0 else -high
                 close("the inner face across %s at z %.3f" % (axis, z0), face, inner / 2, tolerance)
-                close("the wall across %s at z %.3f" % (axis, z0), high - low, wall, 1e-4)
+                # As thick as the wall, or to the next section's face where a step is deeper.
+                thickness = high - low
+                if not wall - 1e-4 <= thickness <= wall + cell_at(axis, inner / 2) + 1e-4:
+                    errors.append("the wall across %s at z %.3f is %.6f thick, not %.6f"
+                                  % (axis, z0, thickness, wall))
     # The port's planes lie on mesh lines, or the engine drops the excitation.
     for prop in ("Excitation", "ProbeBox"):
         for box in root.iter(prop if prop != "ProbeBox" else "Probe"):
