@@ -146,7 +146,7 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     const HornInputs inputs{*readNumericText(texts[0], conventions),
                             *readNumericText(texts[1], conventions),
                             *readNumericText(texts[2], conventions),
-                            inDecibels ? gainFromDecibels(*readNumericText(texts[3], conventions))
+                            inDecibels ? gainFromDecibels(texts[3], conventions)
                                        : *readNumericText(texts[3], conventions)};
     const GeometryResult geometry = hornGeometry(inputs, outcome.design, length, wall);
     if (!geometry.geometry) {
