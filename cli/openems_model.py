@@ -72,8 +72,9 @@ class Model:
         self.coarse = self.wavelength / options.cells
         self.fine = self.wavelength / options.e_plane_cells
         t = WALL
-        margin = self.wavelength / 4
-        # The far-field box: a quarter wavelength clear of the walls, open towards the feed.
+        # The far-field box: half a wavelength clear of the walls (a quarter read 0.15 dB
+        # higher, the near fields at the rim still too strong there).
+        margin = self.wavelength / 2
         self.box_x = A_APERTURE / 2 + t + margin
         self.box_y = B_APERTURE / 2 + t + margin
         self.box_z = FLARE_LENGTH + margin
