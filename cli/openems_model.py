@@ -3,6 +3,7 @@ import argparse
 import json
 import math
 import os
+import shutil
 import sys
 
 import numpy as np
@@ -28,7 +29,7 @@ def parse_arguments():
     parser.add_argument("--threads", type=int, default=0,
                         help="engine threads (0, the default: every core)")
     parser.add_argument("--workdir", default=os.path.splitext(os.path.abspath(__file__))[0] + "_run",
-                        help="folder for the engine's files (emptied first)")
+                        help="folder for the engine's files, made for it (or left by an earlier run, then emptied)")
     parser.add_argument("--cells", type=float, default=CELLS_PER_WAVELENGTH,
                         help="cells per wavelength along the broad-wall axis and the horn's axis")
     parser.add_argument("--e-plane-cells", type=float, default=E_PLANE_CELLS_PER_WAVELENGTH,
@@ -249,23 +250,38 @@ def port_voltage_peak(workdir):
     return float(np.max(np.abs(samples[:, 1])))
 
 
+MARKER = ".varnoke-openems-run"
+
+
+def prepare_workdir(workdir):
+    """An empty folder for the engine. One left by an earlier run (it holds the marker) is
+    emptied; any other folder with files in it is left alone, as it may be the user's."""
+    if os.path.isdir(workdir) and os.listdir(workdir):
+        if not os.path.exists(os.path.join(workdir, MARKER)):
+            sys.exit("error: %s holds files of its own; give an empty or new --workdir" % workdir)
+        shutil.rmtree(workdir)
+    os.makedirs(workdir, exist_ok=True)
+    open(os.path.join(workdir, MARKER), "w").close()
+
+
 def main():
     options = parse_arguments()
     model = Model(options)
     fdtd, csx, port, box = build(model, options)
     workdir = options.workdir
-    os.makedirs(os.path.dirname(os.path.abspath(workdir)), exist_ok=True)
+    if not options.results_only:
+        prepare_workdir(workdir)
     print("mesh: %d x %d x %d = %.2f M cells" % (len(model.x) - 1, len(model.y) - 1,
                                                   len(model.z) - 1, model.cell_count() / 1e6))
     sys.stdout.flush()
     if options.dry_run:
-        fdtd.Run(workdir, cleanup=True, setup_only=True, numThreads=options.threads)
+        fdtd.Run(workdir, setup_only=True, numThreads=options.threads)
         csx.Write2XML(os.path.join(workdir, "geometry.xml"))
         print("dry run: model built in %s, nothing simulated" % workdir)
         return 0
 
     if not options.results_only:
-        fdtd.Run(workdir, cleanup=True, numThreads=options.threads)
+        fdtd.Run(workdir, numThreads=options.threads)
     if port_voltage_peak(workdir) == 0.0:
         sys.exit("error: the port's voltage stayed zero: the engine dropped the excitation")
 
