@@ -11,6 +11,7 @@ cd "$VARNOKE_ROOT"
 
 ensure_packages build-essential cmake ninja-build libfast-float-dev openems python3-openems \
     python3-numpy python3-h5py
+started_stage=$SECONDS
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +23,9 @@ cmake --build "$work/build" --target varnoke-calc >/dev/null
 program="$work/build/cli/varnoke-calc"
 
 threads="${VARNOKE_PHYSICS_THREADS:-0}"
+# The coarsest mesh whose directivity stays within 0.3 dB of a fine one's (the README's mesh
+# study): cells per wavelength along the broad-wall axis and the axis, and across the E-plane.
+mesh=(--cells 15 --e-plane-cells 45)
 failures=0
 
 # simulate NAME WANTED_DBI CHECKED A B FREQ GAIN
@@ -31,7 +35,7 @@ simulate() {
     local script="$work/$name.py"
     "$program" --a "$1" --b "$2" --freq "$3" --gain "$4" --export openems --output "$script"
     local started=$SECONDS
-    if ! /usr/bin/python3 "$script" --threads "$threads" --workdir "$work/$name" \
+    if ! /usr/bin/python3 "$script" "${mesh[@]}" --threads "$threads" --workdir "$work/$name" \
         >"$work/$name.log" 2>&1; then
         echo "FAIL: $name: the simulation failed:" >&2
         tail -n 30 "$work/$name.log" >&2
@@ -71,5 +75,6 @@ PYTHON
 simulate worked-example 20 yes 22.86 10.16 10 100
 simulate 15-dBi 15 no 22.86 10.16 10 31.6
 
+echo "The stage took $((SECONDS - started_stage)) s after installing."
 [ "$failures" -eq 0 ] || exit 1
 echo "The simulated horns reach their wanted gain."
