@@ -65,6 +65,12 @@ ensure_window_manager_test_packages() {
     ensure_packages xvfb icewm openbox wmctrl xdotool x11-utils
 }
 
+# The programs that read back what varnoke-calc --export writes: admesh for the STL, openEMS
+# (its Python modules, run by /usr/bin/python3) for the simulation script's dry run.
+ensure_export_check_packages() {
+    ensure_packages admesh openems python3-openems python3-numpy python3-h5py
+}
+
 # The validators and tools the packaging checks run: the desktop entry, the metainfo, the Windows
 # resource script (mingw's windres, which preprocesses with cpp), the macOS property list, and
 # CPack's dependency scan (dpkg-shlibdeps on the programs `file` finds).

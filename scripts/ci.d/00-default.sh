@@ -8,6 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_build_packages
+ensure_export_check_packages
 ensure_window_manager_test_packages
 ensure_packaging_check_packages
 

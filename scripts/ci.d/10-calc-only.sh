@@ -6,4 +6,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_build_packages
+ensure_export_check_packages
 cmake --workflow --preset calc-only
