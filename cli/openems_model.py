@@ -94,6 +94,9 @@ class Model:
 
         z_fixed = [-FEED_LENGTH, 0, FLARE_LENGTH, self.box_z]
         self.z = extend(fill_between(z_fixed, self.coarse), self.coarse, PML_CELLS + 3, +1)
+        # Whole micrometres: the engine reads the model back from XML, where a primitive's
+        # coordinates keep seven digits, and a port plane must land exactly on its line.
+        self.x, self.y, self.z = ([round(v, 3) for v in lines] for lines in (self.x, self.y, self.z))
         # The feed's end lies in the absorbing layer; the port sits just outside it, its
         # excitation and its measuring plane on mesh lines (a plane between lines is dropped).
         self.port_start = self.z[PML_CELLS + 2]

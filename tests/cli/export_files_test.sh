@@ -53,7 +53,11 @@ for design in "${designs[@]}"; do
         }
     fi
     if [ "$kind" = openems ]; then
-        "$python" "$file" --dry-run --threads 2 --workdir "$work/$number.run" >"$work/$number.log" 2>&1 || {
+        # The default mesh for the first design; coarser ones, quicker to set up, for the others.
+        mesh=()
+        [ "$number" -gt 1 ] && mesh=(--cells 12 --e-plane-cells 30)
+        "$python" "$file" --dry-run "${mesh[@]}" --threads 2 --workdir "$work/$number.run" \
+            >"$work/$number.log" 2>&1 || {
             echo "FAIL: design $number: the model does not build:" >&2
             tail -n 20 "$work/$number.log" >&2
             failures=$((failures + 1))
@@ -180,6 +184,7 @@ else:
         ls = lines[axis]
         return max(q - p for p, q in zip(ls, ls[1:]) if p - 1e-9 <= value <= q + 1e-9)
 
+    # The model keeps whole micrometres, so positions hold to half of one.
     # Per stretch along the axis: the walls' inner faces (x, y) and their thickness.
     sections = {}
     for (x0, x1), (y0, y1), (z0, z1) in metal:
@@ -195,13 +200,13 @@ else:
         for axis in ("x", "y"):
             reach = max(high for low, high in sections[here][axis])
             face = min(low for low, high in sections[after][axis] if low > 0)
-            if reach < face - 1e-4:
+            if reach < face - 6e-4:
                 errors.append("a slit across %s at z %.3f: the wall reaches %.4f, the next face %.4f"
                               % (axis, here[1], reach, face))
-    close("the feed's end", stretches[0][0], -F, 1e-4)
+    close("the feed's end", stretches[0][0], -F, 6e-4)
     for (z0, z1), (z1_next, _) in zip(stretches, stretches[1:]):
-        close("the walls' gapless run along the axis at %.3f" % z1, z1_next, z1, 1e-4)
-    close("the aperture plane", stretches[-1][1], P, 1e-4)
+        close("the walls' gapless run along the axis at %.3f" % z1, z1_next, z1, 6e-4)
+    close("the aperture plane", stretches[-1][1], P, 6e-4)
     for (z0, z1) in stretches:
         section = sections[(z0, z1)]
         middle = max(0.0, (z0 + z1) / 2)
@@ -212,13 +217,13 @@ else:
                 errors.append("%d walls across %s at z %.3f" % (len(walls), axis, z0))
                 continue
             # The inner face may sit on the nearest mesh line, half a cell at most away.
-            tolerance = 1e-4 if z1 <= 1e-9 else cell_at(axis, inner / 2) / 2 + 1e-4
+            tolerance = 6e-4 if z1 <= 1e-9 else cell_at(axis, inner / 2) / 2 + 6e-4
             for low, high in walls:
                 face = low if low > 0 else -high
                 close("the inner face across %s at z %.3f" % (axis, z0), face, inner / 2, tolerance)
                 # As thick as the wall, or to the next section's face where a step is deeper.
                 thickness = high - low
-                if not wall - 1e-4 <= thickness <= wall + cell_at(axis, inner / 2) + 1e-4:
+                if not wall - 6e-4 <= thickness <= wall + cell_at(axis, inner / 2) + 6e-4:
                     errors.append("the wall across %s at z %.3f is %.6f thick, not %.6f"
                                   % (axis, z0, thickness, wall))
     # The port's planes lie on mesh lines, or the engine drops the excitation.
