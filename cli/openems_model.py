@@ -73,8 +73,8 @@ class Model:
         self.coarse = self.wavelength / options.cells
         self.fine = self.wavelength / options.e_plane_cells
         t = WALL
-        # The far-field box: half a wavelength clear of the walls (a quarter read 0.15 dB
-        # higher, the near fields at the rim still too strong there).
+        # The far-field box: half a wavelength clear of the walls. Where it stands moves the
+        # answer (a quarter of a wavelength read 0.15 dB higher; the README has the figures).
         margin = self.wavelength / 2
         self.box_x = A_APERTURE / 2 + t + margin
         self.box_y = B_APERTURE / 2 + t + margin
