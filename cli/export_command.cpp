@@ -53,11 +53,22 @@ double wallThickness(const std::optional<std::string>& text, const NumberConvent
     return *value;
 }
 
+PageSize pageNamed(const std::optional<std::string>& name) {
+    if (!name || *name == "a4") {
+        return kA4;
+    }
+    if (*name == "a3") {
+        return kA3;
+    }
+    throw UsageError("--page must be a4 or a3, not '" + *name + "'");
+}
+
 void checkExportOptions(const Options& options) {
     if (!options.exportKind) {
         for (const auto& [name, given] : {std::pair{"--output", options.output.has_value()},
                                           std::pair{"--wall", options.wall.has_value()},
-                                          std::pair{"--length", options.length.has_value()}}) {
+                                          std::pair{"--length", options.length.has_value()},
+                                          std::pair{"--page", options.page.has_value()}}) {
             if (given) {
                 throw UsageError(std::string(name) + " goes with --export");
             }
@@ -86,13 +97,13 @@ std::string singleValue(const std::string& text, const char* option,
     throw UsageError(std::string(option) + ": --export takes one design, not a list or a range");
 }
 
-void writeKind(ExportKind kind, const HornGeometry& horn, std::ostream& stream) {
+void writeKind(ExportKind kind, const HornGeometry& horn, PageSize page, std::ostream& stream) {
     switch (kind) {
     case ExportKind::Stl:
         writeStl(horn, stream);
         return;
     case ExportKind::Svg:
-        writeSvg(horn, kA4, stream);
+        writeSvg(horn, page, stream);
         return;
     case ExportKind::OpenEms:
         writeOpenEmsScript(horn, stream);
@@ -119,6 +130,10 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     checkExportOptions(options);
     const ExportKind kind = exportKindNamed(*options.exportKind);
     const FlareLength length = flareLengthNamed(options.length);
+    const PageSize page = pageNamed(options.page);
+    if (options.page && kind != ExportKind::Svg) {
+        throw UsageError("--page goes with --export svg");
+    }
     const double wall = wallThickness(options.wall, conventions);
     const bool inDecibels = options.gainDb.has_value();
     const std::array<std::string, kInputCount> texts = {
@@ -154,7 +169,7 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
         return kExitStopped;
     }
     std::ostringstream stream;
-    writeKind(kind, *geometry.geometry, stream);
+    writeKind(kind, *geometry.geometry, page, stream);
     if (*options.output == "-") {
         out.append(stream.str());
     } else {

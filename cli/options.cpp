@@ -22,7 +22,7 @@ struct OptionEntry {
     std::variant<TextOption, FlagOption, FormatOption, EncodingOption, DelimiterOption> target;
 };
 
-constexpr std::array<OptionEntry, 17> kOptionEntries{{
+constexpr std::array<OptionEntry, 18> kOptionEntries{{
     {"a", &Options::a},
     {"b", &Options::b},
     {"freq", &Options::freq},
@@ -37,6 +37,7 @@ constexpr std::array<OptionEntry, 17> kOptionEntries{{
     {"output", &Options::output},
     {"wall", &Options::wall},
     {"length", &Options::length},
+    {"page", &Options::page},
     {"locale", &Options::locale},
     {"help", &Options::help},
     {"version", &Options::version},

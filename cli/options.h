@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::string> output;
     std::optional<std::string> wall;
     std::optional<std::string> length;
+    std::optional<std::string> page;
     bool locale = false;
     bool help = false;
     bool version = false;

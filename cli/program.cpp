@@ -75,7 +75,7 @@ Output:
 Horns to build and simulate (one design, no lists or ranges):
   --export KIND  write the horn instead of its numbers: stl (the walls as a
                  closed binary STL solid, in mm, for 3D printing), svg (the
-                 four side walls' inner faces unfolded at 1:1 on A4 pages,
+                 four side walls' inner faces unfolded at 1:1 on A4 or A3 pages,
                  with dimensions and a 100 mm check bar; print at actual
                  size) or openems (a Python script for openEMS, run with
                  /usr/bin/python3, that simulates the horn and prints its
@@ -88,6 +88,7 @@ Horns to build and simulate (one design, no lists or ranges):
                  P*(t*(a+A+b+B)+4t^2) plus the feed's
   --length WHICH the flare's axial length P: L (the default) or corrected
                  (L_corrected)
+  --page SIZE    the SVG's pages: a4 (the default) or a3
 The horn is the feed waveguide a x b, 1.5 wavelengths long and open at its
 end, then the flare to A x B over P. Each file's header gives these lengths
 and the slant radii that follow from P. A design that stopped early, or one
@@ -418,7 +419,7 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
     checkOptions(options);
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
-    if (options.exportKind || options.output || options.wall || options.length) {
+    if (options.exportKind || options.output || options.wall || options.length || options.page) {
         return runExport(options, conventions, out, err);
     }
     return options.input ? runBatch(options, conventions, system, out, err)

@@ -31,6 +31,9 @@ for design in "${designs[@]}"; do
     number=$((number + 1))
     read -r a b freq gain <<<"${design%%|*}"
     read -r -a options <<<"${design#*|}"
+    # The third design's drawing goes on A3.
+    page_options=()
+    [ "$kind" = svg ] && [ "$number" -eq 3 ] && page_options=(--page a3)
     inputs=(--a "$a" --b "$b" --freq "$freq" --gain "$gain")
     # The design's own numbers, and the feed length and wall from the model's parameters.
     results="$("$program" "${inputs[@]}" --format csv | tail -n 1)" || exit 1
@@ -39,7 +42,7 @@ for design in "${designs[@]}"; do
     file="$work/$number.$kind"
     [ "$kind" = openems ] && file="$work/$number.py"
     if [ "$kind" != openems ]; then
-        "$program" "${inputs[@]}" "${options[@]}" --export "$kind" --output "$file" || {
+        "$program" "${inputs[@]}" "${options[@]}" "${page_options[@]}" --export "$kind" --output "$file" || {
             echo "FAIL: design $number: export $kind failed" >&2
             failures=$((failures + 1))
             continue
@@ -64,7 +67,7 @@ for design in "${designs[@]}"; do
             continue
         }
     fi
-    "$python" - "$kind" "$work" "$number" "$results" "$feed" "${options[@]}" <<'PYTHON' || failures=$((failures + 1))
+    "$python" - "$kind" "$work" "$number" "$results" "$feed" "${options[@]}" "${page_options[@]}" <<'PYTHON' || failures=$((failures + 1))
 import math
 import re
 import sys
@@ -116,6 +119,9 @@ elif kind == "svg":
     box = [float(v) for v in root.get("viewBox").split()]
     close("user units per mm across", box[2] / width_mm, 1, 1e-12)
     close("user units per mm down", box[3] / height_mm, 1, 1e-12)
+    page_width, page_height = (297, 420) if "a3" in options else (210, 297)
+    close("the page width", width_mm, page_width, 1e-9)
+    close("the stack of whole pages", height_mm / page_height, round(height_mm / page_height), 1e-9)
     broad = math.hypot(P, (B - b) / 2)
     narrow = math.hypot(P, (A - a) / 2)
     # Each wall as (feed width, aperture width, slant length): its edges' analytic lengths.
