@@ -314,10 +314,10 @@ std::optional<std::string> numericTextAsDecimal(std::string_view text,
         return decimal;
     }
     if (point + 1 == decimal.size() || !isDigit(decimal[point + 1])) {
-        decimal.insert(point + 1, "0");
+        decimal.insert(point + 1, 1, '0');
     }
     if (point == 0 || !isDigit(decimal[point - 1])) {
-        decimal.insert(point, "0");
+        decimal.insert(point, 1, '0');
     }
     return decimal;
 }
