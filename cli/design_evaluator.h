@@ -61,6 +61,13 @@ struct DesignOutcome {
     // With the gain given in decibels: the gain computed from it, in the shortest digits that
     // read back as the same double, so that typing it into the window gives these results.
     std::string gain;
+
+    // A row that cannot be read: nothing computed, and nothing kept from the row before.
+    void markBadRow() {
+        kind = Kind::BadRow;
+        design = HornDesign{};
+        gain.clear();
+    }
 };
 
 // Computes designs from the texts of their inputs as the window's Calculate command does: the

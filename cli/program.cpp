@@ -392,7 +392,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
                           ? record.problem
                           : "has " + std::to_string(record.fields.size()) +
                                 " fields where the header has " + std::to_string(header.fieldCount);
-            outcome.kind = DesignOutcome::Kind::BadRow;
+            outcome.markBadRow();
             row.problem = problem;
         } else {
             evaluator.evaluate(row.inputs, outcome);

@@ -447,6 +447,23 @@ TEST(BatchTest, BrokenRowsAreMarkedAndTheOthersStillWritten) {
                           "增益指标（Gain）不能为 0，仅长边(A)已更新，请检查！\n");
 }
 
+// A broken row has no inputs to compute from: nothing of the row before may show in it.
+TEST(BatchTest, ABrokenRowCarriesNothingOfTheRowBefore) {
+    FakeEnvironment environment;
+    environment.input = "a,b,freq,gain_db\n22.86,10.16,10,20\n22.86,10.16\n";
+    const testing::RunResult csv = environment.run({"--input", "-", "--format", "csv"});
+    ASSERT_EQ(csv.outLines().size(), 3u) << csv.out;
+    EXPECT_EQ(csv.outLines()[1].substr(0, 21), "22.86,10.16,10,20,100");
+    EXPECT_EQ(csv.outLines()[2],
+              "22.86,10.16,,,,,,,,,,,0,bad_row,has 2 fields where the header has 4");
+
+    const testing::RunResult json = environment.run({"--input", "-", "--format", "json"});
+    ASSERT_EQ(json.outLines().size(), 2u) << json.out;
+    EXPECT_NE(json.outLines()[0].find(R"("gain":"100")"), std::string::npos);
+    EXPECT_EQ(json.outLines()[1].find(R"("gain")"), std::string::npos) << json.outLines()[1];
+    EXPECT_NE(json.outLines()[1].find(R"("results":{})"), std::string::npos) << json.outLines()[1];
+}
+
 TEST(BatchTest, StoppedRowsAloneGiveStatusThree) {
     FakeEnvironment environment;
     environment.input = "a,b,freq,gain_db\n22.86,10.16,10,20\n135,10.16,10,20\n";
