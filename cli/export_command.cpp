@@ -6,12 +6,13 @@
 #include "cli/export_svg.h"
 #include "cli/horn_geometry.h"
 #include "cli/program.h"
+#include "cli/utf8_file.h"
 #include "cli/value_list.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace varnoke::cli {
@@ -112,13 +113,13 @@ void writeKind(ExportKind kind, const HornGeometry& horn, PageSize page, std::os
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    std::FILE* file = openUtf8File(path, "wb");
+    if (file == nullptr) {
         throw IoError("cannot write '" + path + "': " + std::strerror(errno));
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // A full disk may show only when the buffer is flushed at close.
+    if (std::fclose(file) != 0 || !written) {
         throw IoError("cannot write '" + path + "': " + std::strerror(errno));
     }
 }

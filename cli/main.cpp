@@ -1,6 +1,7 @@
 // varnoke-calc: the horn dimensioning of the Varnoke window from the command line.
 #include "cli/program.h"
 #include "cli/system_locale.h"
+#include "cli/utf8_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -107,11 +108,7 @@ public:
     }
 
     std::unique_ptr<varnoke::cli::ByteSource> openFile(const std::string& path) override {
-#ifdef _WIN32
-        std::FILE* file = varnoke::cli::windows::openUtf8Path(path, L"rb");
-#else
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
+        std::FILE* file = varnoke::cli::openUtf8File(path, "rb");
         if (file == nullptr) {
             throw IoError("cannot read '" + path + "': " + reason(errno));
         }

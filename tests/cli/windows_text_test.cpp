@@ -2,6 +2,8 @@
 // redirected stream receives, and paths in Chinese and Korean.
 #include "cli/windows_text.h"
 
+#include "tests/cli/cli_harness.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,24 @@ TEST(WindowsTextTest, PathsInChineseAndKoreanOpen) {
         _wremove(wide.c_str());
     }
     EXPECT_EQ(utf8FromWide(wideFromUtf8(kMessage)), kMessage);
+}
+
+TEST(WindowsTextTest, AnExportGoesToAPathInChineseAndKorean) {
+    const std::string name = "喇叭天线-혼안테나.stl";
+    const std::wstring wide = wideFromUtf8(name);
+    _wremove(wide.c_str());
+    const testing::RunResult result = testing::runWith(
+        testing::withArguments(testing::kWorkedExample, {"--export", "stl", "--output", name}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::FILE* written = _wfopen(wide.c_str(), L"rb");
+    ASSERT_NE(written, nullptr) << "no file under the wide name";
+    std::string bytes(4096, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), written));
+    std::fclose(written);
+    _wremove(wide.c_str());
+    const testing::RunResult toOutput = testing::runWith(
+        testing::withArguments(testing::kWorkedExample, {"--export", "stl", "--output", "-"}));
+    EXPECT_EQ(bytes, toOutput.out);
 }
 
 } // namespace

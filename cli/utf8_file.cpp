@@ -1,0 +1,17 @@
+#include "cli/utf8_file.h"
+
+#ifdef _WIN32
+#include "cli/windows_text.h"
+#endif
+
+namespace varnoke::cli {
+
+std::FILE* openUtf8File(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    return windows::openUtf8Path(path, windows::wideFromUtf8(mode).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+} // namespace varnoke::cli
