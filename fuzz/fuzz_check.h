@@ -2,8 +2,11 @@
 
 // A failed property aborts, so that libFuzzer records the input as a crash and the CI run fails.
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +37,18 @@ inline std::string shown(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
+}
+
+// Whether two readings of a text agree: both none, or the very same double.
+inline bool sameReading(std::optional<double> x, std::optional<double> y) {
+    if (x.has_value() != y.has_value()) {
+        return false;
+    }
+    return !x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
+}
+
+inline std::string shown(std::optional<double> value) {
+    return value ? shown(*value) : "not numeric";
 }
 
 [[noreturn]] inline void fail(const char* file, int line, const std::string& what) {

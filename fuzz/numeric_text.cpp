@@ -19,6 +19,9 @@
 
 namespace {
 
+using varnoke::fuzz::sameReading;
+using varnoke::fuzz::shown;
+
 using varnoke::NumberConventions;
 
 struct Convention {
@@ -42,17 +45,6 @@ const Convention& convention(std::size_t choice) {
 
 // The regular expression recurses once per byte; longer texts get the other checks only.
 constexpr std::size_t kLongestOracleText = 1024;
-
-bool sameReading(std::optional<double> x, std::optional<double> y) {
-    if (x.has_value() != y.has_value()) {
-        return false;
-    }
-    return !x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
-}
-
-std::string shown(std::optional<double> value) {
-    return value ? varnoke::fuzz::shown(*value) : "not numeric";
-}
 
 // Swapping periods and commas, full-width ones too, turns a period-decimal text into the
 // comma-decimal one that means the same. "。" has no counterpart: it is a decimal point only
@@ -111,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value && choice == 0 && text.find(',') == std::string_view::npos && isPlainAscii(text)) {
         const double lenient = varnoke::parseLeadingNumber(text);
         FUZZ_CHECK(std::bit_cast<std::uint64_t>(lenient) == std::bit_cast<std::uint64_t>(*value),
-                   quoted + " read leniently as " + varnoke::fuzz::shown(lenient));
+                   quoted + " read leniently as " + shown(lenient));
     }
 
     // A number the user typed can be written back and typed in again.

@@ -16,6 +16,9 @@
 
 namespace {
 
+using varnoke::fuzz::sameReading;
+using varnoke::fuzz::shown;
+
 using varnoke::NumberConventions;
 
 const std::vector<NumberConventions>& conventions() {
@@ -30,17 +33,6 @@ const std::vector<NumberConventions>& conventions() {
         return list;
     }();
     return all;
-}
-
-bool sameReading(std::optional<double> x, std::optional<double> y) {
-    if (x.has_value() != y.has_value()) {
-        return false;
-    }
-    return !x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
-}
-
-std::string shown(std::optional<double> value) {
-    return value ? varnoke::fuzz::shown(*value) : "not numeric";
 }
 
 } // namespace
