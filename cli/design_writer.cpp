@@ -9,6 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VARNOKE_HAS_SSE2 1
+#endif
+
 namespace varnoke::cli {
 namespace {
 
@@ -61,6 +66,21 @@ constexpr bool holdsByte(std::uint64_t word, unsigned char c) {
 // one.
 bool needsQuotesBesideCommas(std::string_view text) {
     std::size_t at = 0;
+#ifdef VARNOKE_HAS_SSE2
+    // Sixteen at a time first: a whole row of short fields is one or two blocks.
+    const auto hits = [](__m128i block, char c) {
+        return _mm_cmpeq_epi8(block, _mm_set1_epi8(c));
+    };
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(hits(block, '"'), hits(block, '\n')),
+            _mm_or_si128(_mm_or_si128(hits(block, '\r'), hits(block, '\t')), hits(block, ';')));
+        if (_mm_movemask_epi8(any) != 0) {
+            return true;
+        }
+    }
+#endif
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);

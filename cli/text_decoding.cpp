@@ -3,6 +3,7 @@
 #include "calc/unicode_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace varnoke::cli {
@@ -26,10 +27,31 @@ bool mayBeCutOffUtf8(std::string_view tail) {
            std::all_of(tail.begin() + 1, tail.end(), isContinuation);
 }
 
+// The length of the ASCII at the start of bytes, eight bytes at a time while they last.
+std::size_t asciiLength(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::size_t pos = 0;
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+    }
+    while (pos < bytes.size() && isAscii(bytes[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
 // The length of the well-formed UTF-8 at the start of bytes.
 std::size_t wellFormedUtf8Length(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
+        pos += asciiLength(bytes.substr(pos));
+        if (pos == bytes.size()) {
+            break;
+        }
         if (isAscii(bytes[pos])) {
             ++pos;
             continue;
@@ -160,7 +182,7 @@ std::size_t DecodingSource::read(char* buffer, std::size_t size) {
     if (!m_started) {
         start();
     }
-    while (m_decodedPos == m_decoded.size()) {
+    while (m_decodedPos == m_decoded.size() && m_passThrough == 0) {
         m_decoded.clear();
         m_decodedPos = 0;
         if (pendingRaw().size() < kChunkSize) {
@@ -170,6 +192,13 @@ std::size_t DecodingSource::read(char* buffer, std::size_t size) {
             return 0;
         }
         decodeSome();
+    }
+    if (m_passThrough > 0) {
+        const std::size_t count = std::min(size, m_passThrough);
+        std::memcpy(buffer, pendingRaw().data(), count);
+        consumeRaw(count);
+        m_passThrough -= count;
+        return count;
     }
     const std::size_t count = std::min(size, m_decoded.size() - m_decodedPos);
     std::memcpy(buffer, m_decoded.data() + m_decodedPos, count);
@@ -198,12 +227,9 @@ void DecodingSource::decodeSome() {
 // follows it in the chunk is UTF-8.
 void DecodingSource::decodeUndecided() {
     const std::string_view raw = pendingRaw();
-    const auto firstOther =
-        std::find_if(raw.begin(), raw.end(), [](char c) { return !isAscii(c); });
-    const auto asciiLength = static_cast<std::size_t>(firstOther - raw.begin());
-    appendDecoded(raw.substr(0, asciiLength));
-    consumeRaw(asciiLength);
-    if (asciiLength == raw.size()) {
+    const std::size_t ascii = asciiLength(raw);
+    if (ascii > 0) {
+        passThrough(ascii);
         return;
     }
     // Decide on a whole chunk, not on a few bytes that happen to arrive first.
@@ -224,8 +250,7 @@ void DecodingSource::decodeUndecided() {
 void DecodingSource::decodeUtf8() {
     const std::string_view raw = pendingRaw();
     const std::size_t length = wellFormedUtf8Length(raw);
-    appendDecoded(raw.substr(0, length));
-    consumeRaw(length);
+    passThrough(length);
     const std::string_view rest = raw.substr(length);
     if (!rest.empty() && (m_rawDone || !mayBeCutOffUtf8(rest))) {
         invalid("UTF-8", rest);
@@ -283,9 +308,19 @@ void DecodingSource::decodeGb18030() {
     }
 }
 
-// Keeps the place of the next character, for messages.
 void DecodingSource::appendDecoded(std::string_view text) {
     m_decoded.append(text);
+    trackPlace(text);
+}
+
+// UTF-8 that is read as it stands in the raw buffer, with no copy of its own.
+void DecodingSource::passThrough(std::size_t length) {
+    trackPlace(pendingRaw().substr(0, length));
+    m_passThrough = length;
+}
+
+// Keeps the place of the next character, for messages.
+void DecodingSource::trackPlace(std::string_view text) {
     const std::size_t lastLineFeed = text.rfind('\n');
     std::string_view lastLine = text;
     if (lastLineFeed != std::string_view::npos) {

@@ -54,6 +54,8 @@ private:
     void decodeGb18030();
     void useGb18030();
     void appendDecoded(std::string_view text);
+    void passThrough(std::size_t length);
+    void trackPlace(std::string_view text);
     [[noreturn]] void invalid(std::string_view encodingName, std::string_view bytes) const;
     std::string_view pendingRaw() const;
     void consumeRaw(std::size_t count);
@@ -69,6 +71,8 @@ private:
     bool m_bigEndian = false;
     std::string m_rawBuffer;
     std::size_t m_rawPos = 0;
+    // Bytes from m_rawPos on that are UTF-8 already and are handed out as they stand.
+    std::size_t m_passThrough = 0;
     std::string m_decoded;
     std::size_t m_decodedPos = 0;
     std::int64_t m_line = 1;
