@@ -392,7 +392,55 @@ std::string jsonKey(std::string_view name) {
 }
 
 bool isPlainJsonText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), isPlainJsonByte);
+    std::size_t at = 0;
+#ifdef VARNOKE_HAS_SSE2
+    // As signed bytes, the controls and every byte of a multibyte character are below a blank.
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i any = _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(' ')),
+                                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')),
+                                                      _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+        if (_mm_movemask_epi8(any) != 0) {
+            return false;
+        }
+    }
+#endif
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), isPlainJsonByte);
+}
+
+// Whether no field of a batch row needs escaping, found in one look at all of them: they stand
+// in order in one stretch of the input, at most a delimiter apart, and nothing in it needs
+// escaping. False where they do not stand so, which leaves each to appendJsonString.
+bool fieldsArePlainJson(std::span<const std::string_view> fields) {
+    if (fields.empty()) {
+        return false;
+    }
+    // Compared as addresses: a missing field has no pointer to step from.
+    const auto address = [](const char* pointer) {
+        return reinterpret_cast<std::uintptr_t>(pointer);
+    };
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].data() == nullptr) {
+            return false;
+        }
+        if (i > 0) {
+            const std::uintptr_t previousEnd = address(fields[i - 1].data()) + fields[i - 1].size();
+            const std::uintptr_t start = address(fields[i].data());
+            if (start < previousEnd || start > previousEnd + 1) {
+                return false;
+            }
+        }
+    }
+    const char* begin = fields.front().data();
+    return isPlainJsonText(std::string_view(
+        begin, static_cast<std::size_t>(fields.back().data() + fields.back().size() - begin)));
+}
+
+// A JSON string of a text known to need no escaping.
+void appendPlainJsonString(LineBuffer& out, std::string_view text) {
+    out.append('"');
+    out.append(text);
+    out.append('"');
 }
 
 class JsonObject {
@@ -455,14 +503,15 @@ public:
         const DesignOutcome& outcome = *row.outcome;
         LineBuffer line(m_out, mostBytes(row));
         JsonObject design(line);
+        const bool plainFields = fieldsArePlainJson(row.fields);
         if (m_layout.batch) {
             design.number("row", row.number);
         }
         design.key("inputs");
-        writeInputs(line, row);
+        writeInputs(line, row, plainFields);
         if (m_layout.batch && m_layout.columns.size() > kInputCount) {
             design.key("columns");
-            writeOtherColumns(line, row);
+            writeOtherColumns(line, row, plainFields);
         }
         design.key("results");
         JsonObject results(line);
@@ -523,11 +572,16 @@ private:
         return most;
     }
 
-    void writeInputs(LineBuffer& line, const DesignRow& row) {
+    // plainFields: whether the row's fields, and so its inputs, need no escaping.
+    void writeInputs(LineBuffer& line, const DesignRow& row, bool plainFields) {
         JsonObject inputs(line);
         for (std::size_t i = 0; i < kInputCount; ++i) {
             inputs.writtenKey(m_inputKeys[i]);
-            appendJsonString(line, row.inputs[i]);
+            if (plainFields) {
+                appendPlainJsonString(line, row.inputs[i]);
+            } else {
+                appendJsonString(line, row.inputs[i]);
+            }
         }
         if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
             inputs.string(kInputNames.back(), row.outcome->gain);
@@ -535,11 +589,16 @@ private:
         inputs.close();
     }
 
-    void writeOtherColumns(LineBuffer& line, const DesignRow& row) {
+    void writeOtherColumns(LineBuffer& line, const DesignRow& row, bool plainFields) {
         JsonObject columns(line);
         for (std::size_t i = 0; i < m_layout.columns.size() && i < row.fields.size(); ++i) {
-            if (!isInputColumn(i)) {
-                columns.writtenKey(m_columnKeys[i]);
+            if (isInputColumn(i)) {
+                continue;
+            }
+            columns.writtenKey(m_columnKeys[i]);
+            if (plainFields) {
+                appendPlainJsonString(line, row.fields[i]);
+            } else {
                 appendJsonString(line, row.fields[i]);
             }
         }
