@@ -449,10 +449,12 @@ public:
         : m_out(out) {
         m_out.append('{');
     }
+    // A name of the program's own, which never needs escaping.
     void key(std::string_view name) {
         separate();
-        appendJsonString(m_out, name);
-        m_out.append(':');
+        m_out.append('"');
+        m_out.append(name);
+        m_out.append("\":");
     }
     // A name already written as a JSON string with its colon (jsonKey).
     void writtenKey(std::string_view key) {
