@@ -3,7 +3,13 @@
 #include "cli/blanks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VARNOKE_HAS_SSE2 1
+#endif
 
 namespace varnoke::cli {
 namespace {
@@ -113,34 +119,102 @@ void RecordReader::skipRestOfLine() {
 }
 
 // A whole line already in the buffer that holds no quote is a record of unquoted fields: split
-// at each delimiter with memchr, with the CR of a CRLF dropped, and read where they stand in
-// the buffer. Anything else, a line that goes past the buffer or one longer than a record may
-// be, is left to the state machine.
+// at each delimiter, with the CR of a CRLF dropped, and read where they stand in the buffer.
+// Anything else, a line that goes past the buffer or one longer than a record may be, is left
+// to the state machine.
 bool RecordReader::readUnquotedLine(Record& record, char separator) {
+    const char* begin = m_buffer.data() + m_pos;
+    const char* lineEnd = splitUnquotedLine(record, separator);
+    if (lineEnd == nullptr) {
+        record.fields.clear();
+        return false;
+    }
+    m_pos += static_cast<std::size_t>(lineEnd - begin) + 1;
+    ++m_line;
+    // The last field runs to the line end, less the CR of a CRLF.
+    const char* end = lineEnd;
+    if (end != begin && end[-1] == '\r') {
+        --end;
+    }
+    const char* last = record.fields.empty()
+                           ? begin
+                           : record.fields.back().data() + record.fields.back().size() + 1;
+    record.fields.emplace_back(last, static_cast<std::size_t>(end - last));
+    return true;
+}
+
+#ifdef VARNOKE_HAS_SSE2
+
+// One pass, sixteen bytes at a time, that finds the line end, any quote and every delimiter
+// before it; adds every field but the last and returns the line end, or null.
+const char* RecordReader::splitUnquotedLine(Record& record, char separator) const {
+    const char* begin = m_buffer.data() + m_pos;
+    const char* limit = m_buffer.data() + m_pos + std::min(m_size - m_pos, m_maxRecordBytes + 1);
+    const char* field = begin;
+    const auto addFieldsBefore = [&](const char* block, unsigned delimiters) {
+        while (delimiters != 0) {
+            const char* delimiter = block + std::countr_zero(delimiters);
+            record.fields.emplace_back(field, static_cast<std::size_t>(delimiter - field));
+            field = delimiter + 1;
+            delimiters &= delimiters - 1;
+        }
+    };
+    const char* at = begin;
+    for (; at + 16 <= limit; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto lineFeeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+        const unsigned before = lineFeeds == 0 ? 0xFFFF : (lineFeeds & (0 - lineFeeds)) - 1;
+        const auto quotes =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        if ((quotes & before) != 0) {
+            return nullptr;
+        }
+        const auto delimiters = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(separator))));
+        addFieldsBefore(at, delimiters & before);
+        if (lineFeeds != 0) {
+            return at + std::countr_zero(lineFeeds);
+        }
+    }
+    for (; at < limit; ++at) {
+        if (*at == '\n') {
+            return at;
+        }
+        if (*at == '"') {
+            return nullptr;
+        }
+        if (*at == separator) {
+            record.fields.emplace_back(field, static_cast<std::size_t>(at - field));
+            field = at + 1;
+        }
+    }
+    return nullptr;
+}
+
+#else
+
+// With memchr: the line end, a quote before it, then each delimiter.
+const char* RecordReader::splitUnquotedLine(Record& record, char separator) const {
     const char* begin = m_buffer.data() + m_pos;
     const std::size_t available = m_size - m_pos;
     const auto* lineEnd = static_cast<const char*>(std::memchr(begin, '\n', available));
     if (lineEnd == nullptr || static_cast<std::size_t>(lineEnd - begin) > m_maxRecordBytes ||
         std::memchr(begin, '"', static_cast<std::size_t>(lineEnd - begin)) != nullptr) {
-        return false;
-    }
-    m_pos += static_cast<std::size_t>(lineEnd - begin) + 1;
-    ++m_line;
-    const char* end = lineEnd;
-    if (end != begin && end[-1] == '\r') {
-        --end;
+        return nullptr;
     }
     for (const char* field = begin;;) {
-        const auto remaining = static_cast<std::size_t>(end - field);
+        const auto remaining = static_cast<std::size_t>(lineEnd - field);
         const auto* delimiter = static_cast<const char*>(std::memchr(field, separator, remaining));
-        const char* fieldEnd = delimiter != nullptr ? delimiter : end;
-        record.fields.emplace_back(field, static_cast<std::size_t>(fieldEnd - field));
         if (delimiter == nullptr) {
-            return true;
+            return lineEnd;
         }
+        record.fields.emplace_back(field, static_cast<std::size_t>(delimiter - field));
         field = delimiter + 1;
     }
 }
+
+#endif
 
 // One pass of the RFC 4180 state machine over the buffered bytes. A quote opens a quoted field
 // only at the start of a field; elsewhere it is kept as it stands.

@@ -47,6 +47,7 @@ private:
     void skipRestOfLine();
     void endField(Record& record);
     bool readUnquotedLine(Record& record, char separator);
+    const char* splitUnquotedLine(Record& record, char separator) const;
     bool readRecord(Record& record);
 
     ByteSource& m_source;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -172,9 +173,11 @@ TEST(ExactDecimalTest, KeepsEveryDigitTyped) {
 
 // --- Records ----------------------------------------------------------------------------------
 
+// Read in pieces of pieceSize bytes: small ones cut lines, a large one leaves them whole.
 std::vector<std::vector<std::string>> readAll(const std::string& text, std::size_t maxBytes,
-                                              std::vector<std::string>* problems = nullptr) {
-    testing::StringSource source(text, 5);
+                                              std::vector<std::string>* problems = nullptr,
+                                              std::size_t pieceSize = 5) {
+    testing::StringSource source(text, pieceSize);
     RecordReader reader(source, maxBytes);
     std::vector<std::vector<std::string>> records;
     Record record;
@@ -195,6 +198,55 @@ TEST(RecordReaderTest, QuotedFieldsKeepDelimitersQuotesAndLineEnds) {
     // A quote inside an unquoted field, and a CR inside quotes, are kept as they stand.
     EXPECT_EQ(readAll("x\"y,\"cr\r\"\r\n", 1000), (Records{{"x\"y", "cr\r"}}));
     EXPECT_EQ(readAll("last,line\r", 1000), (Records{{"last", "line"}}));
+}
+
+// Lines whose delimiters, quotes and line ends fall on every place of a block of bytes the
+// reader may scan at once, whole in its buffer: each splits as a plain split at the commas says.
+TEST(RecordReaderTest, UnquotedLinesSplitAtEveryDelimiterWhereverItFalls) {
+    std::string text;
+    Records expected;
+    for (std::size_t length = 0; length < 40; ++length) {
+        for (const std::string_view ending : {"\n", "\r\n"}) {
+            // Fields of one to four characters, a quote inside one of the longer lines.
+            std::string line;
+            std::vector<std::string> fields{""};
+            for (std::size_t i = 0; i < length; ++i) {
+                const char c = i % 5 == 4 ? ',' : (length > 20 && i == length - 2 ? '"' : 'x');
+                line += c;
+                if (c == ',') {
+                    fields.emplace_back();
+                } else {
+                    fields.back() += c;
+                }
+            }
+            if (std::any_of(fields.begin(), fields.end(),
+                            [](const std::string& field) { return field.starts_with('"'); })) {
+                continue; // that would open a quoted field
+            }
+            text += line;
+            text += ending;
+            if (line.empty()) {
+                continue; // a blank line, skipped
+            }
+            expected.push_back(fields);
+        }
+    }
+    EXPECT_EQ(readAll(text, 1000, nullptr, text.size()), expected);
+}
+
+TEST(RecordReaderTest, ALineOfTheLongestLengthIsReadAndOneByteMoreIsNot) {
+    for (const std::size_t most : {15u, 16u, 17u, 31u, 32u, 33u}) {
+        const std::string fits(most, 'a');
+        const std::string tooLong(most + 1, 'b');
+        std::vector<std::string> problems;
+        const std::string text = fits + "\n" + tooLong + "\nc,d\n";
+        const Records records = readAll(text, most, &problems, text.size());
+        ASSERT_EQ(records.size(), 3u) << most;
+        EXPECT_EQ(records[0], (std::vector<std::string>{fits})) << most;
+        EXPECT_EQ(problems[0], "") << most;
+        EXPECT_NE(problems[1].find("longer than"), std::string::npos) << most;
+        EXPECT_EQ(records[2], (std::vector<std::string>{"c", "d"})) << most;
+    }
 }
 
 TEST(RecordReaderTest, BlankLinesAreSkippedAndLinesCounted) {
