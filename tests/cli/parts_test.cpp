@@ -201,34 +201,36 @@ TEST(RecordReaderTest, QuotedFieldsKeepDelimitersQuotesAndLineEnds) {
 }
 
 // Lines whose delimiters, quotes and line ends fall on every place of a block of bytes the
-// reader may scan at once, whole in its buffer: each splits as a plain split at the commas says.
-TEST(RecordReaderTest, UnquotedLinesSplitAtEveryDelimiterWhereverItFalls) {
+// reader may scan at once, whole in its buffer: fields of one to four characters, then either
+// nothing more, a quote inside the last field (kept as it stands) or a quoted field holding a
+// comma (which only a reader that saw its quote splits right).
+TEST(RecordReaderTest, LinesSplitAtEveryDelimiterWhereverItFalls) {
     std::string text;
     Records expected;
-    for (std::size_t length = 0; length < 40; ++length) {
-        for (const std::string_view ending : {"\n", "\r\n"}) {
-            // Fields of one to four characters, a quote inside one of the longer lines.
-            std::string line;
-            std::vector<std::string> fields{""};
-            for (std::size_t i = 0; i < length; ++i) {
-                const char c = i % 5 == 4 ? ',' : (length > 20 && i == length - 2 ? '"' : 'x');
-                line += c;
-                if (c == ',') {
-                    fields.emplace_back();
-                } else {
-                    fields.back() += c;
+    for (std::size_t length = 1; length < 40; ++length) {
+        for (const std::string_view tail : {"", "y\"z", ",\"q,r\""}) {
+            for (const std::string_view ending : {"\n", "\r\n"}) {
+                std::string line;
+                std::vector<std::string> fields{""};
+                for (std::size_t i = 0; i < length; ++i) {
+                    const char c = i % 5 == 4 ? ',' : 'x';
+                    line += c;
+                    if (c == ',') {
+                        fields.emplace_back();
+                    } else {
+                        fields.back() += c;
+                    }
                 }
+                line += tail;
+                if (tail == "y\"z") {
+                    fields.back() += tail;
+                } else if (!tail.empty()) {
+                    fields.emplace_back("q,r");
+                }
+                text += line;
+                text += ending;
+                expected.push_back(fields);
             }
-            if (std::any_of(fields.begin(), fields.end(),
-                            [](const std::string& field) { return field.starts_with('"'); })) {
-                continue; // that would open a quoted field
-            }
-            text += line;
-            text += ending;
-            if (line.empty()) {
-                continue; // a blank line, skipped
-            }
-            expected.push_back(fields);
         }
     }
     EXPECT_EQ(readAll(text, 1000, nullptr, text.size()), expected);
