@@ -528,6 +528,38 @@ TEST(BatchTest, SameOutputWhateverPiecesTheInputArrivesIn) {
     }
 }
 
+TEST(BatchTest, FieldsAreEscapedInJsonExactlyWhereTheyNeedIt) {
+    // Wherever in a line the byte stands that needs escaping, in a column passed through or in
+    // an input; rows that need none beside them; and a row whose escaping stands in a column
+    // that is computed again and so not written.
+    struct Case {
+        std::string line;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"22.86,10.16,10,100,ok,1", R"("columns":{"name":"ok"})"},
+        {"22.86,10.16,10,100,x\"y,1", R"("columns":{"name":"x\"y"})"},
+        {"22.86,10.16,10,100,a long name with a back\\slash,1",
+         R"("columns":{"name":"a long name with a back\\slash"})"},
+        {"22.86,10.16,10,100,abcdefghijklmnopq\t,1", R"("columns":{"name":"abcdefghijklmnopq\t"})"},
+        {"22.86,10.16,10,100,caf\xC3\xA9\x7F,1", "\"columns\":{\"name\":\"caf\xC3\xA9\x7F\"}"},
+        {"22\"86,10.16,10,100,first,1", R"("inputs":{"a":"22\"86","b":"10.16")"},
+        {"22.86,10.16,10,100,kept,\"a\"\"b\"", R"("columns":{"name":"kept"})"},
+    };
+    std::string input = "a,b,freq,gain,name,A\n";
+    for (const Case& c : cases) {
+        input += c.line + "\n";
+    }
+    FakeEnvironment environment;
+    environment.input = input;
+    const testing::RunResult result = environment.run({"--input", "-", "--format", "json"});
+    const std::vector<std::string> lines = result.outLines();
+    ASSERT_EQ(lines.size(), cases.size()) << result.out;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_NE(lines[i].find(cases[i].written), std::string::npos) << lines[i];
+    }
+}
+
 TEST(BatchTest, JsonStaysValidUtf8WhateverTheFileHolds) {
     FakeEnvironment environment;
     environment.input = "a,b,freq,gain,note\n22.86,10.16,10,100,\x01\xE5\x96\x87\n";
