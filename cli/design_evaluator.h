@@ -32,8 +32,14 @@ public:
     // Copies the text to out in one block of kFormattedNumberCapacity bytes, which out must have
     // room for, and returns the end of the text.
     char* copyTo(std::size_t result, char* out) const {
-        std::memcpy(out, m_text.data() + result * kFormattedNumberCapacity,
-                    kFormattedNumberCapacity);
+        const char* text = m_text.data() + result * kFormattedNumberCapacity;
+        // Half a block holds every result written with a one-byte decimal separator.
+        constexpr std::size_t kHalf = kFormattedNumberCapacity / 2;
+        if (m_lengths[result] <= kHalf) {
+            std::memcpy(out, text, kHalf);
+        } else {
+            std::memcpy(out, text, kFormattedNumberCapacity);
+        }
         return out + m_lengths[result];
     }
 
