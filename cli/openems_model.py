@@ -34,6 +34,8 @@ def parse_arguments():
                         help="cells per wavelength along the broad-wall axis and the horn's axis")
     parser.add_argument("--e-plane-cells", type=float, default=E_PLANE_CELLS_PER_WAVELENGTH,
                         help="cells per wavelength along the narrow-wall (E-plane) axis inside the horn")
+    parser.add_argument("--box-margin", type=float, default=0.5,
+                        help="the far-field box's clearance around the horn, in wavelengths")
     parser.add_argument("--end-criteria-db", type=float, default=END_CRITERIA_DB,
                         help="stop once the field energy fell by this many dB")
     return parser.parse_args()
@@ -73,9 +75,8 @@ class Model:
         self.coarse = self.wavelength / options.cells
         self.fine = self.wavelength / options.e_plane_cells
         t = WALL
-        # The far-field box: half a wavelength clear of the walls. Where it stands moves the
-        # answer (a quarter of a wavelength read 0.15 dB higher; the README has the figures).
-        margin = self.wavelength / 2
+        # The far-field box, clear of the walls; the domain grows with it.
+        margin = self.wavelength * options.box_margin
         self.box_x = A_APERTURE / 2 + t + margin
         self.box_y = B_APERTURE / 2 + t + margin
         self.box_z = FLARE_LENGTH + margin
@@ -223,8 +224,7 @@ def cut(result, power, phi_deg):
 
 
 def radiated_power(result, power):
-    """The power density integrated over the whole sphere (trapezoids in theta, phi periodic).
-    Done here because the engine's own total came out negative on this grid."""
+    """The power density integrated over the whole sphere (trapezoids in theta, phi periodic)."""
     theta = result.theta
     weights = np.zeros(len(theta))
     weights[1:-1] = np.sin(theta[1:-1]) * (theta[2:] - theta[:-2]) / 2
@@ -235,7 +235,9 @@ def radiated_power(result, power):
 def far_field(box, workdir, f0, theta, phi):
     """The far field from every recorded face, the frame's pieces too: nf2ff's own
     CalcNF2FF reads six faces at most."""
-    transform = _nf2ff._nf2ff([f0], np.deg2rad(theta), np.deg2rad(phi), [0, 0, FLARE_LENGTH])
+    # The recorded fields' coordinates are in metres, not in the model's millimetres. The
+    # engine takes each face's outward side from this centre, so it must lie inside the box.
+    transform = _nf2ff._nf2ff([f0], np.deg2rad(theta), np.deg2rad(phi), [0, 0, FLARE_LENGTH * 1e-3])
     transform.SetRadius(1.0)
     face = 0
     while os.path.exists(os.path.join(workdir, "%s_%d.h5" % (box.e_file, face))):
@@ -295,7 +297,13 @@ def main():
     phi = np.arange(0.0, 360.0 - 1e-9, 5.0)
     result = far_field(box, workdir, f0, theta, phi)
     power = result.P_rad[0]
-    directivity = 4 * math.pi * float(result.r) ** 2 * power[0, 0] / radiated_power(result, power)
+    total = radiated_power(result, power)
+    # The engine's own total is the power through the box's faces; the far field must carry
+    # the same, or the transform went wrong (a face facing inwards, a centre outside the box).
+    if not abs(total - float(result.Prad[0])) <= 0.05 * total:
+        sys.exit("error: the far field carries %.4g W but %.4g W left the far-field box"
+                 % (total, float(result.Prad[0])))
+    directivity = 4 * math.pi * float(result.r) ** 2 * power[0, 0] / total
     directivity_db = 10 * math.log10(directivity)
     # The walls are lossless, so the gain is the directivity less the mismatch.
     gain_db = directivity_db + 10 * math.log10(1 - s11 ** 2)
