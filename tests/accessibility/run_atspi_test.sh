@@ -26,3 +26,15 @@ trap cleanup EXIT
 start_xvfb || exit 1
 
 XDG_RUNTIME_DIR="$work" dbus-run-session -- /usr/bin/python3 "$here/atspi_walk.py" "$program"
+status=$?
+if [ "$status" -ne 0 ]; then
+    # Tells a fault of ours from an X server that went away or stopped answering under load.
+    if ! kill -0 "$VARNOKE_XVFB_PID" 2>/dev/null; then
+        echo "note: the X server on $DISPLAY is gone" >&2
+    elif command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+        echo "note: the X server on $DISPLAY runs but refuses connections" >&2
+    else
+        echo "note: the X server on $DISPLAY still answers" >&2
+    fi
+fi
+exit "$status"
