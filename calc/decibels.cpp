@@ -30,54 +30,30 @@ struct Decimal {
 // arithmetic far from overflow.
 constexpr std::int64_t kExponentLimit = 1'000'000'000;
 
-std::size_t skipDigits(std::string_view text, std::size_t at) {
-    return at + detail::countDigits(text, at);
-}
-
+// The decimal taken apart by the readers' own scanner; this grammar is stricter in wanting
+// digits before the point and after it, and nothing after the number.
 std::optional<Decimal> parseDecimal(std::string_view text) {
+    detail::DecimalParts parts;
+    std::size_t end = 0;
+    if (!detail::readLeadingDecimal(text, parts, end) || end != text.size() ||
+        parts.integerDigits.empty()) {
+        return std::nullopt;
+    }
+    const auto afterInteger = static_cast<std::size_t>(parts.integerDigits.data() - text.data()) +
+                              parts.integerDigits.size();
+    if (afterInteger < text.size() && text[afterInteger] == '.' && parts.fractionDigits.empty()) {
+        return std::nullopt;
+    }
     Decimal decimal;
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        decimal.negative = text[at] == '-';
-        ++at;
-    }
-    const std::size_t integerEnd = skipDigits(text, at);
-    if (integerEnd == at) {
-        return std::nullopt;
-    }
-    std::string digits(text.substr(at, integerEnd - at));
-    at = integerEnd;
-    std::int64_t fractionLength = 0;
-    if (at < text.size() && text[at] == '.') {
-        const std::size_t fractionEnd = skipDigits(text, at + 1);
-        if (fractionEnd == at + 1) {
-            return std::nullopt;
-        }
-        digits.append(text.substr(at + 1, fractionEnd - at - 1));
-        fractionLength = static_cast<std::int64_t>(fractionEnd - at - 1);
-        at = fractionEnd;
-    }
+    decimal.negative = parts.negative;
     std::int64_t exponent = 0;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        bool exponentNegative = false;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            exponentNegative = text[at] == '-';
-            ++at;
-        }
-        const std::size_t exponentEnd = skipDigits(text, at);
-        if (exponentEnd == at) {
-            return std::nullopt;
-        }
-        for (std::size_t i = at; i < exponentEnd; ++i) {
-            exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentLimit);
-        }
-        exponent = exponentNegative ? -exponent : exponent;
-        at = exponentEnd;
+    for (char c : parts.exponentDigits) {
+        exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
     }
-    if (at != text.size()) {
-        return std::nullopt;
-    }
+    exponent = parts.exponentNegative ? -exponent : exponent;
+    const auto fractionLength = static_cast<std::int64_t>(parts.fractionDigits.size());
+    std::string digits(parts.integerDigits);
+    digits.append(parts.fractionDigits);
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) {
         return Decimal{decimal.negative, {}, 0};
