@@ -118,37 +118,68 @@ constexpr std::array<Binade, kLastBinade - kFirstBinade + 1> kBinades = [] {
     return binades;
 }();
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233"
-    "34353637383940414243444546474849505152535455565758596061626364656667"
-    "6869707172737475767778798081828384858687888990919293949596979899";
+// The digits are worked out side by side in the lanes of one 64-bit word (SWAR), the first
+// digit in the lowest byte: a table of digit pairs would need a load for every pair, and a loop
+// over the digits a branch that the trailing zeros make hard to predict.
+struct DigitWords {
+    std::uint64_t first;  // digits 1 to 8, one a byte
+    std::uint64_t second; // digits 9 to 15 and a sixteenth 0
+};
 
-// The digits are put together in registers, the first digit in the lowest byte, and stored in
-// whole words: digits stored a pair at a time and loaded again as a block would wait for the
-// stores (no store-to-load forwarding across several stores).
-static_assert(std::endian::native == std::endian::little ||
-              std::endian::native == std::endian::big);
-
-std::uint32_t twoDigits(std::uint32_t value) {
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, kDigitPairs + 2 * value, 2);
-    return pair;
+// The eight decimal digits of value < 10^8, one a byte, the most significant in the lowest byte.
+// Each step halves the lanes: two of four digits, four of two, eight of one. The quotients are
+// multiplications by rounded-up reciprocals, exact for every lane value they meet (10486/2^20
+// for lanes below 10^4 and 103/2^10 for lanes below 100); no lane's product reaches the next.
+constexpr std::uint64_t eightDigits(std::uint32_t value) {
+    const std::uint64_t high = value / 10'000;
+    std::uint64_t lanes = high | (value - high * 10'000) << 32;
+    const std::uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007F;
+    lanes = hundreds | (lanes - hundreds * 100) << 16;
+    const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F'000F'000F'000F;
+    return tens | (lanes - tens * 10) << 8;
 }
 
-std::uint64_t eightDigits(std::uint32_t value) {
-    const std::uint32_t high = value / 10'000;
-    const std::uint32_t low = value % 10'000;
-    const std::uint64_t first = twoDigits(high / 100) | twoDigits(high % 100) << 16;
-    const std::uint64_t second = twoDigits(low / 100) | twoDigits(low % 100) << 16;
-    return first | second << 32;
+constexpr bool dividesExactly(std::uint64_t reciprocal, int shift, std::uint64_t divisor,
+                              std::uint64_t below) {
+    for (std::uint64_t lane = 0; lane < below; ++lane) {
+        if ((lane * reciprocal >> shift) != lane / divisor) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(dividesExactly(10'486, 20, 100, 10'000) && dividesExactly(103, 10, 10, 100));
+
+// The fifteen digits of 10^14 <= value < 10^15 and a sixteenth 0, in two words that do not wait
+// for each other.
+constexpr DigitWords sixteenDigits(std::uint64_t value) {
+    return {eightDigits(static_cast<std::uint32_t>(value / 10'000'000)),
+            eightDigits(static_cast<std::uint32_t>(value % 10'000'000 * 10))};
 }
 
-// The fifteen digits of 10^14 <= value < 10^15 and a sixteenth "0", in two groups that do not
-// wait for each other, so that the divisions overlap.
-Wide sixteenDigits(std::uint64_t value) {
-    const auto first = static_cast<std::uint32_t>(value / 10'000'000);
-    const auto rest = static_cast<std::uint32_t>(value % 10'000'000);
-    return static_cast<Wide>(eightDigits(rest * 10)) << 64 | eightDigits(first);
+static_assert(sixteenDigits(123'456'789'012'345).first == 0x0807'0605'0403'0201 &&
+              sixteenDigits(123'456'789'012'345).second == 0x0005'0403'0201'0009);
+static_assert(sixteenDigits(999'999'999'999'999).second == 0x0009'0909'0909'0909);
+
+// How many of the fifteen digits stand before the trailing zeros: the zero bytes at the top of
+// the words, the sixteenth digit always among them.
+constexpr std::size_t significantLength(DigitWords digits) {
+    constexpr int kDigitsPerWord = 8;
+    const int trailingZeros = digits.second != 0
+                                  ? std::countl_zero(digits.second) / 8
+                                  : kDigitsPerWord + std::countl_zero(digits.first) / 8;
+    return static_cast<std::size_t>(2 * kDigitsPerWord - trailingZeros);
+}
+
+static_assert(significantLength(sixteenDigits(123'456'789'012'345)) == 15 &&
+              significantLength(sixteenDigits(100'000'000'000'000)) == 1 &&
+              significantLength(sixteenDigits(123'456'780'000'000)) == 8 &&
+              significantLength(sixteenDigits(123'456'789'000'000)) == 9);
+
+// The sixteen characters, the first digit in the lowest byte.
+Wide asCharacters(DigitWords digits) {
+    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030;
+    return static_cast<Wide>(digits.second | kZeros) << 64 | (digits.first | kZeros);
 }
 
 // Sixteen characters, the lowest byte first, at out.
@@ -178,19 +209,10 @@ constexpr std::size_t kStored = sizeof(Wide);
 static_assert(kSignificantDigits - 1 + kStored <= kExactDigitsReach &&
               1 + 3 + kStored <= kExactDigitsReach);
 
-// How many of the fifteen digits stand before the trailing zeros.
-std::size_t significantLength(std::uint64_t value) {
-    std::size_t length = kSignificantDigits;
-    while (value % 10 == 0) {
-        value /= 10;
-        --length;
-    }
-    return length;
-}
-
 char* layOutPlain(std::uint64_t value, int decimalExponent, std::string_view point, char* out) {
-    const Wide digits = sixteenDigits(value);
-    const std::size_t last = significantLength(value);
+    const DigitWords words = sixteenDigits(value);
+    const Wide digits = asCharacters(words);
+    const std::size_t last = significantLength(words);
     if (decimalExponent >= 0) {
         const auto integerDigits = static_cast<std::size_t>(decimalExponent) + 1;
         store(digits, out);
