@@ -40,6 +40,15 @@ bool isNumericText(std::string_view text, const NumberConventions& conventions =
 std::optional<double> readNumericText(std::string_view text,
                                       const NumberConventions& conventions = {});
 
+// readNumericText's quick way for the plain ASCII numbers most texts are,
+// "[-]digits[.digits][e[±]digits]" where the decimal separator is the period: the same value or
+// rejection, without the folding, trimming and groups of the full way. For a number it sets
+// value. NotPlain for every other text, which only readNumericText reads. Cheaper than comparing
+// a text with one read before, for callers that keep the readings of the other texts.
+enum class PlainReading { Number, NotANumber, NotPlain };
+PlainReading readPlainNumericText(std::string_view text, const NumberConventions& conventions,
+                                  double& value);
+
 // The decimal that readNumericText reads from a text, before any rounding: ASCII digits,
 // "[+-]digits[.digits][e[+-]digits]" with a digit on both sides of a point (".5" gives "0.5").
 // Nothing where readNumericText gives nothing.

@@ -75,14 +75,9 @@ double toDouble(const DecimalParts& parts, std::string_view written);
 
 namespace varnoke::detail {
 
-// The two ways readNumericText reads, which must agree on every text: the full reader (folding,
-// trimming, groups) and the reading of a plain ASCII "[-]digits[.digits][e[±]digits]". The
-// plain one leaves every other text to the full one; for a number it sets value.
+// The full way readNumericText reads (folding, trimming, groups), which must agree with
+// readPlainNumericText on every text that one reads.
 std::optional<double> readNumericTextFully(std::string_view text,
                                            const NumberConventions& conventions);
-
-enum class PlainReading { Number, NotANumber, NotPlain };
-PlainReading readPlainNumericText(std::string_view text, const NumberConventions& conventions,
-                                  double& value);
 
 } // namespace varnoke::detail

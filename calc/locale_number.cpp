@@ -277,9 +277,11 @@ std::optional<double> readNumericTextFully(std::string_view text,
     return finiteOnly(parseLeadingNumber(*normal));
 }
 
+} // namespace detail
+
 PlainReading readPlainNumericText(std::string_view text, const NumberConventions& conventions,
                                   double& value) {
-    DecimalParts parts;
+    detail::DecimalParts parts;
     std::uint64_t mantissa = 0;
     if (!readsPlainDecimals(conventions) || !isPlainDecimal(text, parts, mantissa)) {
         return PlainReading::NotPlain;
@@ -288,16 +290,14 @@ PlainReading readPlainNumericText(std::string_view text, const NumberConventions
     return std::isfinite(value) ? PlainReading::Number : PlainReading::NotANumber;
 }
 
-} // namespace detail
-
 std::optional<double> readNumericText(std::string_view text, const NumberConventions& conventions) {
     double value = 0.0;
-    switch (detail::readPlainNumericText(text, conventions, value)) {
-    case detail::PlainReading::Number:
+    switch (readPlainNumericText(text, conventions, value)) {
+    case PlainReading::Number:
         return value;
-    case detail::PlainReading::NotANumber:
+    case PlainReading::NotANumber:
         return std::nullopt;
-    case detail::PlainReading::NotPlain:
+    case PlainReading::NotPlain:
         break;
     }
     return detail::readNumericTextFully(text, conventions);

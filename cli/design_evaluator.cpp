@@ -48,19 +48,34 @@ const DesignEvaluator::Reading& DesignEvaluator::read(std::size_t input, std::st
     return reading;
 }
 
+std::optional<double> DesignEvaluator::value(std::size_t input, std::string_view text) {
+    if (!(m_gainInDecibels && input == kInputCount - 1)) {
+        double plain = 0.0;
+        switch (readPlainNumericText(text, m_conventions, plain)) {
+        case PlainReading::Number:
+            return plain;
+        case PlainReading::NotANumber:
+            return std::nullopt;
+        case PlainReading::NotPlain:
+            break;
+        }
+    }
+    return read(input, text).value;
+}
+
 void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& texts,
                                DesignOutcome& outcome) {
     std::array<double, kInputCount> values{};
     outcome.gain.clear();
     for (std::size_t i = 0; i < kInputCount; ++i) {
-        const Reading& reading = read(i, texts[i]);
-        if (!reading.value) {
+        const std::optional<double> reading = value(i, texts[i]);
+        if (!reading) {
             outcome.kind = DesignOutcome::Kind::NotANumber;
             outcome.invalidInput = i;
             outcome.design = HornDesign{};
             return;
         }
-        values[i] = *reading.value;
+        values[i] = *reading;
     }
     if (m_gainInDecibels) {
         outcome.gain = m_readings[kInputCount - 1].gainText;

@@ -78,7 +78,8 @@ struct DesignOutcome {
 
 // Computes designs from the texts of their inputs as the window's Calculate command does: the
 // core's numeric test and reading, designHorn, and formatNumber for every result. Keeps the
-// last reading of each input, as batches and sweeps repeat most of them from row to row.
+// last reading of each input that goes the full way, and of a gain in decibels, as batches and
+// sweeps repeat most of them from row to row; plain numbers cost less to read again.
 class DesignEvaluator {
 public:
     DesignEvaluator(NumberConventions conventions, bool gainInDecibels);
@@ -93,6 +94,7 @@ private:
         std::string gainText;
     };
 
+    std::optional<double> value(std::size_t input, std::string_view text);
     const Reading& read(std::size_t input, std::string_view text);
 
     NumberConventions m_conventions;

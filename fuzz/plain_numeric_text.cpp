@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> read = varnoke::readNumericText(text, used);
     FUZZ_CHECK(sameReading(read, full),
                quoted + " read as " + shown(read) + ", fully as " + shown(full));
-    using varnoke::detail::PlainReading;
+    using varnoke::PlainReading;
     double value = 0.0;
-    const PlainReading plain = varnoke::detail::readPlainNumericText(text, used, value);
+    const PlainReading plain = varnoke::readPlainNumericText(text, used, value);
     if (plain != PlainReading::NotPlain) {
         const std::optional<double> reading =
             plain == PlainReading::Number ? std::optional(value) : std::nullopt;

@@ -17,9 +17,7 @@
 namespace varnoke {
 namespace {
 
-using detail::PlainReading;
 using detail::readNumericTextFully;
-using detail::readPlainNumericText;
 using samples::kCommaDecimal;
 using samples::kPeriodDecimal;
 
