@@ -310,6 +310,52 @@ TEST(RecordReaderTest, AQuoteLeftOpenAtTheEndIsReported) {
 
 // --- The gain in decibels and the locale's grouping -------------------------------------------
 
+// --- The evaluator -----------------------------------------------------------------------------
+
+// How a design ended, its gain and its result texts.
+std::vector<std::string> shown(const DesignOutcome& outcome) {
+    std::vector<std::string> texts = {std::to_string(static_cast<int>(outcome.kind)),
+                                      std::to_string(outcome.invalidInput), outcome.gain};
+    for (int i = 0; i < outcome.design.resultsDone; ++i) {
+        texts.emplace_back(outcome.results[static_cast<std::size_t>(i)]);
+    }
+    return texts;
+}
+
+// What one row gives, from an evaluator that has read nothing before it.
+std::vector<std::string> outcomeOfRowAlone(const std::array<std::string_view, kInputCount>& row,
+                                           bool gainInDecibels) {
+    DesignEvaluator fresh({".", ""}, gainInDecibels);
+    DesignOutcome outcome;
+    fresh.evaluate(row, outcome);
+    return shown(outcome);
+}
+
+// The evaluator keeps the readings of texts that are no plain numbers and of gains in decibels,
+// and reads plain numbers afresh: rows that switch between the two, repeat a kept text after
+// plain ones or hold no number must give what each row gives on its own.
+TEST(DesignEvaluatorTest, RowsGiveWhatTheyGiveAloneWhateverCameBefore) {
+    using Row = std::array<std::string_view, kInputCount>;
+    const std::vector<Row> rows = {
+        {"22.86", "10.16", "10", "100"},    {"２２．８６", "10.16", "10", "100"},
+        {"22.86", " 10.16", "10", "100"},   {"２２．８６", "10.16", "10", "20"},
+        {"x", "10.16", "10", "100"},        {"２２．８６", "1,016e-2", "10", "100"},
+        {"22.86", "10.16", "１０", "２０"}, {"22.86", "10.16", "0", "20"},
+        {"22.86", "10.16", "10", "-3"},     {"22.86", "10.16", "10", "2e1"},
+        {"22.86", "10.16", "10", ""},       {"２２．８６", "10.16", "10", "20"},
+    };
+    for (const bool gainInDecibels : {false, true}) {
+        DesignEvaluator evaluator({".", ""}, gainInDecibels);
+        for (const Row& row : rows) {
+            DesignOutcome outcome;
+            evaluator.evaluate(row, outcome);
+            EXPECT_EQ(shown(outcome), outcomeOfRowAlone(row, gainInDecibels))
+                << row[0] << " " << row[1] << " " << row[2] << " " << row[3]
+                << (gainInDecibels ? " dB" : "");
+        }
+    }
+}
+
 TEST(GainInDecibelsTest, ShortestTextReadsBackAsTheSameDouble) {
     for (const char* decibels : {"-3", "0", "3", "20", "21.5", "33.3"}) {
         const double gain = gainFromDecibels(decibels, {".", ""});
