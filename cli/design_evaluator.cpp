@@ -48,19 +48,20 @@ const DesignEvaluator::Reading& DesignEvaluator::read(std::size_t input, std::st
     return reading;
 }
 
-std::optional<double> DesignEvaluator::value(std::size_t input, std::string_view text) {
+bool DesignEvaluator::readValue(std::size_t input, std::string_view text, double& value) {
     if (!(m_gainInDecibels && input == kInputCount - 1)) {
-        double plain = 0.0;
-        switch (readPlainNumericText(text, m_conventions, plain)) {
+        switch (readPlainNumericText(text, m_conventions, value)) {
         case PlainReading::Number:
-            return plain;
+            return true;
         case PlainReading::NotANumber:
-            return std::nullopt;
+            return false;
         case PlainReading::NotPlain:
             break;
         }
     }
-    return read(input, text).value;
+    const Reading& reading = read(input, text);
+    value = reading.value.value_or(0.0);
+    return reading.value.has_value();
 }
 
 void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& texts,
@@ -68,25 +69,27 @@ void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& 
     std::array<double, kInputCount> values{};
     outcome.gain.clear();
     for (std::size_t i = 0; i < kInputCount; ++i) {
-        const std::optional<double> reading = value(i, texts[i]);
-        if (!reading) {
+        if (!readValue(i, texts[i], values[i])) {
             outcome.kind = DesignOutcome::Kind::NotANumber;
             outcome.invalidInput = i;
             outcome.design = HornDesign{};
             return;
         }
-        values[i] = *reading;
     }
     if (m_gainInDecibels) {
         outcome.gain = m_readings[kInputCount - 1].gainText;
     }
-    outcome.design = designHorn({values[0], values[1], values[2], values[3]});
-    for (int i = 0; i < outcome.design.resultsDone; ++i) {
+    // The results are formatted from the design as designHorn wrote it, and copied into the
+    // outcome last: the copy loads it in wide blocks, which wait for its narrow stores to reach
+    // the cache, and nothing should wait on that.
+    const HornDesign design = designHorn({values[0], values[1], values[2], values[3]});
+    for (int i = 0; i < design.resultsDone; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        outcome.results.write(index, outcome.design.*kResultColumns[index].value, m_conventions);
+        outcome.results.write(index, design.*kResultColumns[index].value, m_conventions);
     }
-    outcome.kind = outcome.design.resultsDone == kHornResultCount ? DesignOutcome::Kind::Complete
-                                                                  : DesignOutcome::Kind::Stopped;
+    outcome.design = design;
+    outcome.kind = design.resultsDone == kHornResultCount ? DesignOutcome::Kind::Complete
+                                                          : DesignOutcome::Kind::Stopped;
 }
 
 } // namespace varnoke::cli

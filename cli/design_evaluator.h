@@ -94,7 +94,9 @@ private:
         std::string gainText;
     };
 
-    std::optional<double> value(std::size_t input, std::string_view text);
+    // Whether the text is a number, and then its value. (A flag and a reference, not an
+    // optional: its two parts written apart and loaded as one would stall every field.)
+    bool readValue(std::size_t input, std::string_view text, double& value);
     const Reading& read(std::size_t input, std::string_view text);
 
     NumberConventions m_conventions;
