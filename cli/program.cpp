@@ -244,12 +244,13 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
     for (std::size_t i = 0; i < kInputCount; ++i) {
         texts[i] = axes[i].text(0);
     }
+    // One row for the whole sweep, as for batches.
+    DesignRow row;
+    row.outcome = &outcome;
     for (std::uint64_t number = 1; number <= total; ++number) {
-        DesignRow row;
         row.number = static_cast<std::int64_t>(number);
         row.inputs = {texts[0], texts[1], texts[2], texts[3]};
         evaluator.evaluate(row.inputs, outcome);
-        row.outcome = &outcome;
         writer->write(row);
         out.flushIfFull();
         report.add(row, layout.single ? "" : "design", inDecibels);
@@ -375,15 +376,18 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     Record record;
     std::vector<std::string_view> fields(header.keptFields.size());
     std::string problem;
+    // One row for the whole batch, every part of it set again for each record: a fresh one
+    // would be cleared with a string instruction that costs more than the rest of the loop.
+    DesignRow row;
+    row.outcome = &outcome;
+    row.fields = fields;
     while (reader.next(record)) {
-        DesignRow row;
         row.number = record.line;
-        row.outcome = &outcome;
+        row.problem = {};
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const std::size_t field = header.keptFields[k];
             fields[k] = field < record.fields.size() ? record.fields[field] : std::string_view();
         }
-        row.fields = fields;
         for (std::size_t i = 0; i < kInputCount; ++i) {
             row.inputs[i] = fields[header.layout.inputColumns[i]];
         }
