@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,11 @@ inline constexpr std::size_t kFormattedNumberCapacity = 64;
 // and returns the end of what it wrote. Decimal separators of more than 32 bytes would not fit:
 // for them it throws std::length_error (every locale's is one or two characters).
 char* formatNumber(double value, char* out, const NumberConventions& conventions = {});
+
+// formatNumber's texts for several values, each in its own block of kFormattedNumberCapacity
+// bytes, one after the other at out, and their lengths at lengths. Faster than one call for each:
+// the digits of a few are worked out before any is written, so that the work on them overlaps.
+void formatNumbers(std::span<const double> values, char* out, std::size_t* lengths,
+                   const NumberConventions& conventions = {});
 
 } // namespace varnoke

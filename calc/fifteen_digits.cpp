@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VARNOKE_HAS_SSE2 1
+#endif
+
 #ifdef VARNOKE_HAVE_TO_CHARS_DOUBLE
 #include <charconv>
 #include <system_error>
@@ -118,26 +123,16 @@ constexpr std::array<Binade, kLastBinade - kFirstBinade + 1> kBinades = [] {
     return binades;
 }();
 
-// The digits are worked out side by side in the lanes of one 64-bit word (SWAR), the first
-// digit in the lowest byte: a table of digit pairs would need a load for every pair, and a loop
-// over the digits a branch that the trailing zeros make hard to predict.
-struct DigitWords {
-    std::uint64_t first;  // digits 1 to 8, one a byte
-    std::uint64_t second; // digits 9 to 15 and a sixteenth 0
+// The sixteen characters of two numbers of eight digits, the first digit in the lowest byte, and
+// how many of them stand before the trailing zeros. The digits are worked out side by side in
+// lanes: a table of digit pairs would need a load for every pair, and a loop over the digits a
+// branch that the trailing zeros make hard to predict. Each step halves the lanes: four digits
+// in a lane, then two, then one. The quotients are multiplications by rounded-up reciprocals,
+// exact for every lane value they meet; no lane's product reaches the next lane.
+struct Characters {
+    Wide text;
+    std::size_t significant;
 };
-
-// The eight decimal digits of value < 10^8, one a byte, the most significant in the lowest byte.
-// Each step halves the lanes: two of four digits, four of two, eight of one. The quotients are
-// multiplications by rounded-up reciprocals, exact for every lane value they meet (10486/2^20
-// for lanes below 10^4 and 103/2^10 for lanes below 100); no lane's product reaches the next.
-constexpr std::uint64_t eightDigits(std::uint32_t value) {
-    const std::uint64_t high = value / 10'000;
-    std::uint64_t lanes = high | (value - high * 10'000) << 32;
-    const std::uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007F;
-    lanes = hundreds | (lanes - hundreds * 100) << 16;
-    const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F'000F'000F'000F;
-    return tens | (lanes - tens * 10) << 8;
-}
 
 constexpr bool dividesExactly(std::uint64_t reciprocal, int shift, std::uint64_t divisor,
                               std::uint64_t below) {
@@ -148,39 +143,64 @@ constexpr bool dividesExactly(std::uint64_t reciprocal, int shift, std::uint64_t
     }
     return true;
 }
+
+constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030;
+
+#ifdef VARNOKE_HAS_SSE2
+
+// In the sixteen bytes of an SSE2 register. 109951163/2^40 is x/10^4 rounded up by less than
+// 0.23/2^40, too little to reach the next integer for any x below 4.9·10^8.
+static_assert(dividesExactly(5'243, 19, 100, 10'000) && dividesExactly(6'554, 16, 10, 100));
+
+Characters asCharacters(std::uint32_t firstEight, std::uint32_t lastEight) {
+    const __m128i eights = _mm_set_epi64x(lastEight, firstEight);
+    const __m128i high4 = _mm_srli_epi64(_mm_mul_epu32(eights, _mm_set1_epi32(109'951'163)), 40);
+    const __m128i low4 = _mm_sub_epi32(eights, _mm_mul_epu32(high4, _mm_set1_epi32(10'000)));
+    const __m128i fours = _mm_or_si128(high4, _mm_slli_epi64(low4, 32));
+    const __m128i high2 = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5'243)), 3);
+    const __m128i low2 = _mm_sub_epi16(fours, _mm_mullo_epi16(high2, _mm_set1_epi32(100)));
+    const __m128i twos = _mm_or_si128(high2, _mm_slli_epi32(low2, 16));
+    const __m128i high1 = _mm_mulhi_epu16(twos, _mm_set1_epi16(6'554));
+    const __m128i low1 = _mm_sub_epi16(twos, _mm_mullo_epi16(high1, _mm_set1_epi16(10)));
+    const __m128i digits = _mm_or_si128(high1, _mm_slli_epi16(low1, 8));
+    const auto zeros =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_setzero_si128())));
+    // The first digit is never 0, so some bit is set.
+    const unsigned nonZero = ~zeros & 0xFFFF;
+    Characters characters{0, static_cast<std::size_t>(32 - std::countl_zero(nonZero))};
+    const __m128i text = _mm_or_si128(digits, _mm_set1_epi8('0'));
+    std::memcpy(&characters.text, &text, sizeof text);
+    return characters;
+}
+
+#else
+
+// In the lanes of 64-bit words (SWAR).
 static_assert(dividesExactly(10'486, 20, 100, 10'000) && dividesExactly(103, 10, 10, 100));
 
-// The fifteen digits of 10^14 <= value < 10^15 and a sixteenth 0, in two words that do not wait
-// for each other.
-constexpr DigitWords sixteenDigits(std::uint64_t value) {
-    return {eightDigits(static_cast<std::uint32_t>(value / 10'000'000)),
-            eightDigits(static_cast<std::uint32_t>(value % 10'000'000 * 10))};
+constexpr std::uint64_t eightDigits(std::uint32_t value) {
+    const std::uint64_t high = value / 10'000;
+    std::uint64_t lanes = high | (value - high * 10'000) << 32;
+    const std::uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007F;
+    lanes = hundreds | (lanes - hundreds * 100) << 16;
+    const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F'000F'000F'000F;
+    return tens | (lanes - tens * 10) << 8;
 }
 
-static_assert(sixteenDigits(123'456'789'012'345).first == 0x0807'0605'0403'0201 &&
-              sixteenDigits(123'456'789'012'345).second == 0x0005'0403'0201'0009);
-static_assert(sixteenDigits(999'999'999'999'999).second == 0x0009'0909'0909'0909);
+static_assert(eightDigits(12'345'678) == 0x0807'0605'0403'0201);
 
-// How many of the fifteen digits stand before the trailing zeros: the zero bytes at the top of
-// the words, the sixteenth digit always among them.
-constexpr std::size_t significantLength(DigitWords digits) {
+Characters asCharacters(std::uint32_t firstEight, std::uint32_t lastEight) {
+    const std::uint64_t first = eightDigits(firstEight);
+    const std::uint64_t last = eightDigits(lastEight);
+    // The zero bytes at the top of the words are the trailing zeros.
     constexpr int kDigitsPerWord = 8;
-    const int trailingZeros = digits.second != 0
-                                  ? std::countl_zero(digits.second) / 8
-                                  : kDigitsPerWord + std::countl_zero(digits.first) / 8;
-    return static_cast<std::size_t>(2 * kDigitsPerWord - trailingZeros);
+    const int trailingZeros =
+        last != 0 ? std::countl_zero(last) / 8 : kDigitsPerWord + std::countl_zero(first) / 8;
+    return {static_cast<Wide>(last | kZeroCharacters) << 64 | (first | kZeroCharacters),
+            static_cast<std::size_t>(2 * kDigitsPerWord - trailingZeros)};
 }
 
-static_assert(significantLength(sixteenDigits(123'456'789'012'345)) == 15 &&
-              significantLength(sixteenDigits(100'000'000'000'000)) == 1 &&
-              significantLength(sixteenDigits(123'456'780'000'000)) == 8 &&
-              significantLength(sixteenDigits(123'456'789'000'000)) == 9);
-
-// The sixteen characters, the first digit in the lowest byte.
-Wide asCharacters(DigitWords digits) {
-    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030;
-    return static_cast<Wide>(digits.second | kZeros) << 64 | (digits.first | kZeros);
-}
+#endif
 
 // Sixteen characters, the lowest byte first, at out.
 void store(Wide characters, char* out) {
@@ -201,6 +221,13 @@ char* writePoint(std::string_view point, char* out) {
     return std::copy(point.begin(), point.end(), out);
 }
 
+// Fifteen digits, as eight and seven with a sixteenth 0, and where the point goes among them.
+struct PlainDigits {
+    std::uint32_t firstEight;
+    std::uint32_t lastEight;
+    int decimalExponent;
+};
+
 // The fifteen digits laid out for decimal exponent -4 to 14, trailing zeros dropped. Stores
 // sixteen bytes at a time, so it may write past the end it returns.
 constexpr std::size_t kStored = sizeof(Wide);
@@ -209,10 +236,9 @@ constexpr std::size_t kStored = sizeof(Wide);
 static_assert(kSignificantDigits - 1 + kStored <= kExactDigitsReach &&
               1 + 3 + kStored <= kExactDigitsReach);
 
-char* layOutPlain(std::uint64_t value, int decimalExponent, std::string_view point, char* out) {
-    const DigitWords words = sixteenDigits(value);
-    const Wide digits = asCharacters(words);
-    const std::size_t last = significantLength(words);
+char* layOutPlain(const PlainDigits& plain, std::string_view point, char* out) {
+    const int decimalExponent = plain.decimalExponent;
+    const auto [digits, last] = asCharacters(plain.firstEight, plain.lastEight);
     if (decimalExponent >= 0) {
         const auto integerDigits = static_cast<std::size_t>(decimalExponent) + 1;
         store(digits, out);
@@ -231,6 +257,43 @@ char* layOutPlain(std::uint64_t value, int decimalExponent, std::string_view poi
     return out + last;
 }
 
+bool toPlainDigits(double magnitude, PlainDigits& plain) {
+    assert(magnitude >= 0.0);
+    // memcpy, not std::bit_cast, which the libc++ 13 of Emscripten 3.1 lacks.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const auto biasedExponent = static_cast<int>(bits >> 52);
+    if (biasedExponent == 0 || biasedExponent >= 0x7FF) {
+        return false; // zero, subnormal or not finite
+    }
+    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
+    const BinaryValue x{(bits & (kHiddenBit - 1)) | kHiddenBit, biasedExponent - 1075};
+
+    const int binaryExponent = x.exponent + 52;
+    if (binaryExponent < kFirstBinade || binaryExponent > kLastBinade) {
+        return false;
+    }
+    const Binade& binade = kBinades[static_cast<std::size_t>(binaryExponent - kFirstBinade)];
+    int decimalExponent = binade.decimalExponent + (x.mantissa >= binade.nextAt ? 1 : 0);
+    // Just below 10^-4, the digits may round up to it; those are left to the standard library.
+    if (decimalExponent < kSmallestPlainExponent || decimalExponent > kLargestPlainExponent) {
+        return false;
+    }
+    std::uint64_t digits = scaledAndRounded(x, kLargestPlainExponent - decimalExponent);
+    assert(digits >= kSmallestFifteenDigits && digits <= kBeyondFifteenDigits);
+    if (digits == kBeyondFifteenDigits) {
+        // 999999999999999.5 and above round to the next power of ten.
+        digits = kSmallestFifteenDigits;
+        if (++decimalExponent > kLargestPlainExponent) {
+            return false;
+        }
+    }
+    // The fifteen digits as eight and seven, and a sixteenth 0.
+    plain = {static_cast<std::uint32_t>(digits / 10'000'000),
+             static_cast<std::uint32_t>(digits % 10'000'000 * 10), decimalExponent};
+    return true;
+}
+
 #endif // __SIZEOF_INT128__
 
 // Whether a byte snprintf wrote belongs to its decimal point: any byte that is no digit, sign
@@ -244,41 +307,32 @@ bool isPartOfPoint(char c) {
 char* exactFifteenDigits(double magnitude, std::string_view point, char* out) {
 #ifdef __SIZEOF_INT128__
     assert(magnitude > 0.0);
-    // memcpy, not std::bit_cast, which the libc++ 13 of Emscripten 3.1 lacks.
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const auto biasedExponent = static_cast<int>(bits >> 52);
-    if (biasedExponent == 0 || biasedExponent >= 0x7FF) {
-        return nullptr; // subnormal or not finite
-    }
-    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
-    const BinaryValue x{(bits & (kHiddenBit - 1)) | kHiddenBit, biasedExponent - 1075};
-
-    const int binaryExponent = x.exponent + 52;
-    if (binaryExponent < kFirstBinade || binaryExponent > kLastBinade) {
-        return nullptr;
-    }
-    const Binade& binade = kBinades[static_cast<std::size_t>(binaryExponent - kFirstBinade)];
-    int decimalExponent = binade.decimalExponent + (x.mantissa >= binade.nextAt ? 1 : 0);
-    // Just below 10^-4, the digits may round up to it; those are left to the standard library.
-    if (decimalExponent < kSmallestPlainExponent || decimalExponent > kLargestPlainExponent) {
-        return nullptr;
-    }
-    std::uint64_t digits = scaledAndRounded(x, kLargestPlainExponent - decimalExponent);
-    assert(digits >= kSmallestFifteenDigits && digits <= kBeyondFifteenDigits);
-    if (digits == kBeyondFifteenDigits) {
-        // 999999999999999.5 and above round to the next power of ten.
-        digits = kSmallestFifteenDigits;
-        if (++decimalExponent > kLargestPlainExponent) {
-            return nullptr;
-        }
-    }
-    return layOutPlain(digits, decimalExponent, point, out);
+    PlainDigits plain;
+    return toPlainDigits(magnitude, plain) ? layOutPlain(plain, point, out) : nullptr;
 #else
     (void)magnitude;
     (void)point;
     (void)out;
     return nullptr;
+#endif
+}
+
+void exactFifteenDigitsOfEach(std::span<const double> magnitudes, std::string_view point,
+                              char* const* outs, char** ends) {
+    assert(magnitudes.size() <= kMostAtOnce);
+#ifdef __SIZEOF_INT128__
+    std::array<PlainDigits, kMostAtOnce> plain;
+    std::array<bool, kMostAtOnce> taken{};
+    for (std::size_t i = 0; i < magnitudes.size(); ++i) {
+        taken[i] = toPlainDigits(magnitudes[i], plain[i]);
+    }
+    for (std::size_t i = 0; i < magnitudes.size(); ++i) {
+        ends[i] = taken[i] ? layOutPlain(plain[i], point, outs[i]) : nullptr;
+    }
+#else
+    (void)point;
+    (void)outs;
+    std::fill(ends, ends + magnitudes.size(), nullptr);
 #endif
 }
 

@@ -7,6 +7,7 @@
 // hold them to each other.
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace varnoke::detail {
@@ -21,6 +22,13 @@ inline constexpr std::size_t kExactDigitsReach = 30;
 // nullptr for every other value. It writes whole blocks, so bytes past the end it returns may
 // change: out needs room for kExactDigitsReach bytes and point.
 char* exactFifteenDigits(double magnitude, std::string_view point, char* out);
+
+// exactFifteenDigits for several magnitudes (0 too, which it does not take), each written at its
+// own place: the digits of all are worked out before any is laid out, so that the work on them
+// overlaps. ends[i] is nullptr where exactFifteenDigits gives nullptr.
+inline constexpr std::size_t kMostAtOnce = 8;
+void exactFifteenDigitsOfEach(std::span<const double> magnitudes, std::string_view point,
+                              char* const* outs, char** ends);
 
 // snprintf("%.*g"), for standard libraries without to_chars for double. The decimal point is
 // always written as ".".

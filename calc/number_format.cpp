@@ -2,6 +2,7 @@
 #include "fifteen_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
@@ -61,6 +62,35 @@ char* formatNumber(double value, char* out, const NumberConventions& conventions
         return end;
     }
     return writeStandardDigits(magnitude, point, out);
+}
+
+void formatNumbers(std::span<const double> values, char* out, std::size_t* lengths,
+                   const NumberConventions& conventions) {
+    const std::string_view point = conventions.decimalSeparator;
+    if (point.size() > kLongestDecimalSeparator) {
+        throw std::length_error("formatNumbers: a decimal separator of more than 32 bytes");
+    }
+    for (std::size_t first = 0; first < values.size(); first += detail::kMostAtOnce) {
+        const std::span<const double> group =
+            values.subspan(first, std::min(detail::kMostAtOnce, values.size() - first));
+        std::array<double, detail::kMostAtOnce> magnitudes;
+        std::array<char*, detail::kMostAtOnce> digitsAt;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            assert(std::isfinite(group[i]));
+            char* block = out + (first + i) * kFormattedNumberCapacity;
+            *block = '-';
+            magnitudes[i] = std::fabs(group[i]);
+            digitsAt[i] = block + (group[i] < 0.0 ? 1 : 0);
+        }
+        std::array<char*, detail::kMostAtOnce> ends;
+        detail::exactFifteenDigitsOfEach(std::span(magnitudes).first(group.size()), point,
+                                         digitsAt.data(), ends.data());
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            char* block = out + (first + i) * kFormattedNumberCapacity;
+            char* end = ends[i] != nullptr ? ends[i] : formatNumber(group[i], block, conventions);
+            lengths[first + i] = static_cast<std::size_t>(end - block);
+        }
+    }
 }
 
 std::string formatNumber(double value, const NumberConventions& conventions) {

@@ -1,8 +1,10 @@
 // The exact integer way of writing fifteen digits against the standard library's, on any bit
 // pattern: where the exact way answers, to_chars(general, 15) writes the same text; where it
-// does not, the value lies outside its range. And printf's digits against to_chars's, where the
-// standard library has both.
+// does not, the value lies outside its range. printf's digits against to_chars's, where the
+// standard library has both. And all the values of an input formatted at once against each
+// formatted alone.
 #include "calc/fifteen_digits.h"
+#include "calc/conversions.h"
 #include "fuzz_check.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,12 +42,26 @@ void check(double magnitude) {
 #endif
 }
 
+void checkAllAtOnce(const std::vector<double>& values) {
+    std::vector<char> texts(values.size() * varnoke::kFormattedNumberCapacity);
+    std::vector<std::size_t> lengths(values.size());
+    varnoke::formatNumbers(values, texts.data(), lengths.data());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string alone = varnoke::formatNumber(values[i]);
+        const std::string together(texts.data() + i * varnoke::kFormattedNumberCapacity,
+                                   lengths[i]);
+        FUZZ_CHECK(together == alone, varnoke::fuzz::shown(values[i]) + " written with others as " +
+                                          together + ", alone as " + alone);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Every eight bytes are one double, so that one input can hold neighbours of a value.
     constexpr std::size_t kMostValues = 16;
     const std::size_t used = std::min(size, kMostValues * sizeof(double));
+    std::vector<double> finite;
     for (std::size_t offset = 0; offset + sizeof(double) <= used; offset += sizeof(double)) {
         double value = 0.0;
         std::memcpy(&value, data + offset, sizeof value);
@@ -52,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::isfinite(magnitude) && magnitude > 0.0) {
             check(magnitude);
         }
+        if (std::isfinite(value)) {
+            finite.push_back(value);
+        }
     }
+    checkAllAtOnce(finite);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -256,6 +257,41 @@ TEST(FormatNumberRandomTest, TheExactWayTakesEveryValueOfThePlainRange) {
         const bool exact = detail::exactFifteenDigits(value, ".", digits) != nullptr;
         EXPECT_EQ(exact, value >= 0.0001 && value < 999999999999999.5) << std::hexfloat << value;
     }
+}
+
+// Several values at once, in runs of every length around the size of the groups they are worked
+// out in, with zeros, signs and values beyond the plain range among them.
+TEST(FormatNumbersTest, WritesWhatFormatNumberWritesForEachValue) {
+    RandomDoubles random(17);
+    std::vector<double> values = {0.0, -0.0, 1e-5, -1e20, 999999999999999.5, 5e-324, kLargest};
+    for (HardCases cases : {HardCases{"Ties", ties}, HardCases{"Everyday", everydayValues}}) {
+        for (double value : cases.values()) {
+            values.insert(values.end(), {value, -value});
+        }
+    }
+    while (values.size() < 2'000) {
+        values.push_back(values.size() % 2 == 0 ? random.shortDecimal() : -random.anyFinite());
+    }
+    for (const NumberConventions& conventions :
+         {NumberConventions{}, NumberConventions{"\u066B"}}) {
+        for (std::size_t count = 0; count <= 3 * detail::kMostAtOnce + 1; ++count) {
+            for (std::size_t first = 0; first + count <= values.size(); first += count + 1) {
+                const std::span<const double> run(values.data() + first, count);
+                std::vector<char> texts(count * kFormattedNumberCapacity);
+                std::vector<std::size_t> lengths(count);
+                formatNumbers(run, texts.data(), lengths.data(), conventions);
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::string text(texts.data() + i * kFormattedNumberCapacity, lengths[i]);
+                    ASSERT_EQ(text, written(run[i], conventions))
+                        << std::hexfloat << run[i] << " at " << i << " of " << count;
+                }
+            }
+        }
+    }
+    char buffer[kFormattedNumberCapacity];
+    std::size_t length = 0;
+    const std::array<double, 1> one = {0.25};
+    EXPECT_THROW(formatNumbers(one, buffer, &length, {std::string(40, '#')}), std::length_error);
 }
 
 TEST(FormatNumberTest, KeepsSeparatorsOfAnyLengthInTheStringForm) {
