@@ -1,6 +1,6 @@
 // Throughput and memory of varnoke-calc on batches, against two programs measured in the same
 // run on the same file: the limit, which does only the arithmetic and the formatting of the
-// same rows into one output buffer (designHorn and formatNumber, the rows split and read with
+// same rows into one output buffer (designHorn and formatNumbers, the rows split and read with
 // memchr and fast_float), and a gawk peer that computes the same formulas and writes them with
 // printf "%.15g". Both write the bytes varnoke-calc writes for these rows, which is checked
 // before anything is timed. Then designs per second of varnoke-calc in each format, each over
@@ -110,11 +110,15 @@ char* limitRow(std::string_view line, char* out) {
     const varnoke::HornDesign design =
         varnoke::designHorn({fieldValue(fields[1]), fieldValue(fields[2]), fieldValue(fields[3]),
                              fieldValue(fields[4])});
+    const std::array<double, varnoke::kHornResultCount> results = {
+        design.A, design.B, design.RH, design.RE, design.L, design.ratioRHRE, design.correctedL};
+    std::array<char, varnoke::kHornResultCount * varnoke::kFormattedNumberCapacity> texts;
+    std::array<std::size_t, varnoke::kHornResultCount> lengths;
+    varnoke::formatNumbers(results, texts.data(), lengths.data());
     out = std::copy(line.begin(), line.end(), out);
-    for (double value : {design.A, design.B, design.RH, design.RE, design.L, design.ratioRHRE,
-                         design.correctedL}) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
         *out++ = ',';
-        out = varnoke::formatNumber(value, out);
+        out = std::copy_n(texts.data() + i * varnoke::kFormattedNumberCapacity, lengths[i], out);
     }
     std::memcpy(out, ",7,,\n", 5);
     return out + 5;

@@ -83,10 +83,12 @@ void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& 
     // outcome last: the copy loads it in wide blocks, which wait for its narrow stores to reach
     // the cache, and nothing should wait on that.
     const HornDesign design = designHorn({values[0], values[1], values[2], values[3]});
-    for (int i = 0; i < design.resultsDone; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        outcome.results.write(index, design.*kResultColumns[index].value, m_conventions);
+    std::array<double, kHornResultCount> results{};
+    const auto done = static_cast<std::size_t>(design.resultsDone);
+    for (std::size_t i = 0; i < done; ++i) {
+        results[i] = design.*kResultColumns[i].value;
     }
+    outcome.results.write(std::span(results).first(done), m_conventions);
     outcome.design = design;
     outcome.kind = design.resultsDone == kHornResultCount ? DesignOutcome::Kind::Complete
                                                           : DesignOutcome::Kind::Stopped;

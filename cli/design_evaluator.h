@@ -43,10 +43,9 @@ public:
         return out + m_lengths[result];
     }
 
-    void write(std::size_t result, double value, const NumberConventions& conventions) {
-        char* begin = m_text.data() + result * kFormattedNumberCapacity;
-        m_lengths[result] =
-            static_cast<std::size_t>(formatNumber(value, begin, conventions) - begin);
+    // The texts of the first values.size() results.
+    void write(std::span<const double> values, const NumberConventions& conventions) {
+        formatNumbers(values, m_text.data(), m_lengths.data(), conventions);
     }
 
 private:
