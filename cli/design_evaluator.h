@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -76,7 +77,7 @@ struct DesignOutcome {
 };
 
 // Computes designs from the texts of their inputs as the window's Calculate command does: the
-// core's numeric test and reading, designHorn, and formatNumber for every result. Keeps the
+// core's numeric test and reading, designHorn, and formatNumbers for the results. Keeps the
 // last reading of each input that goes the full way, and of a gain in decibels, as batches and
 // sweeps repeat most of them from row to row; plain numbers cost less to read again.
 class DesignEvaluator {
