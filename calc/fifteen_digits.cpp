@@ -144,8 +144,6 @@ constexpr bool dividesExactly(std::uint64_t reciprocal, int shift, std::uint64_t
     return true;
 }
 
-constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030;
-
 #ifdef VARNOKE_HAS_SSE2
 
 // In the sixteen bytes of an SSE2 register. 109951163/2^40 is x/10^4 rounded up by less than
@@ -176,6 +174,8 @@ Characters asCharacters(std::uint32_t firstEight, std::uint32_t lastEight) {
 #else
 
 // In the lanes of 64-bit words (SWAR).
+constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030;
+
 static_assert(dividesExactly(10'486, 20, 100, 10'000) && dividesExactly(103, 10, 10, 100));
 
 constexpr std::uint64_t eightDigits(std::uint32_t value) {

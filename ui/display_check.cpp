@@ -97,6 +97,7 @@ void watchConnecting(QtMsgType type, const QMessageLogContext& context, const QS
     passOn(type, context, text);
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
 bool choosesPlatformOrDisplay(const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
         const QString option =
@@ -108,6 +109,7 @@ bool choosesPlatformOrDisplay(const QStringList& arguments) {
     }
     return false;
 }
+#endif
 
 } // namespace
 
