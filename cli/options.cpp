@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -97,16 +98,26 @@ std::string unknownOptionMessage(std::string_view name) {
     return message;
 }
 
+// The value a table gives a name, or nothing where the name is not in it.
+template <typename Value, std::size_t kCount>
+std::optional<Value> valueNamed(const std::array<std::pair<std::string_view, Value>, kCount>& table,
+                                std::string_view name) {
+    for (const auto& [valueName, value] : table) {
+        if (valueName == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 OutputFormat formatNamed(std::string_view name) {
     constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats{{
         {"text", OutputFormat::Text},
         {"csv", OutputFormat::Csv},
         {"json", OutputFormat::Json},
     }};
-    for (const auto& [formatName, format] : kFormats) {
-        if (formatName == name) {
-            return format;
-        }
+    if (const std::optional<OutputFormat> format = valueNamed(kFormats, name)) {
+        return *format;
     }
     throw UsageError("--format must be text, csv or json, not '" + std::string(name) + "'");
 }
@@ -118,10 +129,8 @@ InputEncoding encodingNamed(std::string_view name) {
         {"gb18030", InputEncoding::Gb18030},
         {"utf-16", InputEncoding::Utf16},
     }};
-    for (const auto& [encodingName, encoding] : kEncodings) {
-        if (encodingName == name) {
-            return encoding;
-        }
+    if (const std::optional<InputEncoding> encoding = valueNamed(kEncodings, name)) {
+        return *encoding;
     }
     throw UsageError("--encoding must be auto, utf-8, gb18030 or utf-16, not '" +
                      std::string(name) + "'");
