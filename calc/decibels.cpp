@@ -519,20 +519,10 @@ std::optional<double> exactGainAt(const Decimal& decimal, std::size_t fractionBi
                       static_cast<int>(dropped + k - static_cast<std::int64_t>(fractionBits)));
 }
 
-} // namespace
-
-namespace detail {
-
-std::optional<double> gainFromDecibelsQuickly(std::string_view text) {
-    const std::optional<Decimal> decimal = parseDecimal(text);
-    if (!decimal) {
-        return std::nullopt;
-    }
-    if (const std::optional<double> plain = gainWithoutEvaluation(*decimal)) {
-        return plain;
-    }
+// A double-double evaluation: nothing where its error could reach a rounding boundary.
+std::optional<double> quickGain(const Decimal& decimal) {
     // 2^t with t = D/10 * log2(10) = k + g.
-    const DoubleDouble t = tenthOf(*decimal) * kLog2Of10;
+    const DoubleDouble t = tenthOf(decimal) * kLog2Of10;
     double k = std::floor(t.hi);
     DoubleDouble g = twoSum(t.hi, -k) + DoubleDouble{t.lo, 0};
     if (g.hi < 0) {
@@ -553,7 +543,19 @@ std::optional<double> gainFromDecibelsQuickly(std::string_view text) {
     return std::ldexp(below, static_cast<int>(k));
 }
 
-std::optional<double> gainFromDecibelsExactly(std::string_view text) {
+// The exact evaluation in big integers, with ever more fraction bits until the rounding is sure.
+double exactGain(const Decimal& decimal) {
+    for (std::size_t fractionBits = 160;; fractionBits *= 2) {
+        if (const std::optional<double> gain = exactGainAt(decimal, fractionBits)) {
+            return *gain;
+        }
+    }
+}
+
+// The level a text writes, taken apart once, and the gain where it needs no evaluation; otherwise
+// what evaluate gives.
+template <typename Evaluate>
+std::optional<double> gainOfText(std::string_view text, const Evaluate& evaluate) {
     const std::optional<Decimal> decimal = parseDecimal(text);
     if (!decimal) {
         return std::nullopt;
@@ -561,20 +563,28 @@ std::optional<double> gainFromDecibelsExactly(std::string_view text) {
     if (const std::optional<double> plain = gainWithoutEvaluation(*decimal)) {
         return plain;
     }
-    for (std::size_t fractionBits = 160;; fractionBits *= 2) {
-        if (const std::optional<double> gain = exactGainAt(*decimal, fractionBits)) {
-            return gain;
-        }
-    }
+    return evaluate(*decimal);
+}
+
+} // namespace
+
+namespace detail {
+
+std::optional<double> gainFromDecibelsQuickly(std::string_view text) {
+    return gainOfText(text, quickGain);
+}
+
+std::optional<double> gainFromDecibelsExactly(std::string_view text) {
+    return gainOfText(text, exactGain);
 }
 
 } // namespace detail
 
-std::optional<double> gainFromDecibels(std::string_view decimal) {
-    if (const std::optional<double> quick = detail::gainFromDecibelsQuickly(decimal)) {
-        return quick;
-    }
-    return detail::gainFromDecibelsExactly(decimal);
+std::optional<double> gainFromDecibels(std::string_view text) {
+    return gainOfText(text, [](const Decimal& decimal) {
+        const std::optional<double> quick = quickGain(decimal);
+        return quick ? *quick : exactGain(decimal);
+    });
 }
 
 } // namespace varnoke
