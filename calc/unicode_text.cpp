@@ -5,10 +5,6 @@
 namespace varnoke {
 namespace {
 
-bool isContinuationByte(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 // The length of the sequence a lead byte opens, its payload bits and the smallest code point
 // that needs that length; nothing for a byte that opens no sequence.
 struct LeadByte {
@@ -108,11 +104,10 @@ std::optional<DecodedCodePoint> decodeUtf8(std::string_view text) {
     }
     char32_t value = lead->bits;
     for (std::size_t i = 1; i < lead->length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (!isContinuationByte(byte)) {
+        if (!isContinuationByte(text[i])) {
             return std::nullopt;
         }
-        value = value << 6 | (byte & 0x3F);
+        value = value << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
     }
     if (value < lead->smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
         return std::nullopt;

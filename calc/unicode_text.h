@@ -15,6 +15,11 @@ constexpr bool isAscii(char c) {
 
 bool isAscii(std::string_view text);
 
+// A byte that continues a UTF-8 sequence, 10xxxxxx.
+constexpr bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // ASCII digits only: the other digits people type are folded to these first.
 constexpr bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -10,6 +10,9 @@
 
 namespace varnoke::cli {
 
+// The UTF-8 byte-order mark that files from Windows often begin with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // A file or stream that cannot be opened, read or written; the text says which and why.
 class IoError : public std::runtime_error {
 public:

@@ -21,8 +21,6 @@
 namespace varnoke::cli {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 constexpr std::string_view kHelp =
     R"(Usage: varnoke-calc --a MM --b MM --freq GHZ (--gain G | --gain-db DB) [OPT]...
   or:  varnoke-calc --input FILE [OPT]...

@@ -15,7 +15,6 @@ namespace varnoke::cli {
 namespace {
 
 constexpr std::size_t kChunkSize = 1 << 16;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlankRecord(const Record& record) {
     return record.problem.empty() && record.fields.size() == 1 && isBlank(record.fields[0]);
@@ -74,10 +73,10 @@ bool RecordReader::atEnd() {
 
 void RecordReader::skipByteOrderMark() {
     m_started = true;
-    while (m_size - m_pos < kByteOrderMark.size() && fill()) {
+    while (m_size - m_pos < kUtf8ByteOrderMark.size() && fill()) {
     }
-    if (std::string_view(m_buffer.data() + m_pos, m_size - m_pos).starts_with(kByteOrderMark)) {
-        m_pos += kByteOrderMark.size();
+    if (std::string_view(m_buffer.data() + m_pos, m_size - m_pos).starts_with(kUtf8ByteOrderMark)) {
+        m_pos += kUtf8ByteOrderMark.size();
     }
 }
 

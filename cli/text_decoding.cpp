@@ -10,21 +10,16 @@ namespace varnoke::cli {
 namespace {
 
 constexpr std::size_t kChunkSize = 1 << 16;
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 constexpr std::string_view kGb18030Mark = "\x84\x31\x95\x33";
-
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Whether the bytes could begin a UTF-8 sequence that more bytes would complete.
 bool mayBeCutOffUtf8(std::string_view tail) {
     const auto lead = static_cast<unsigned char>(tail[0]);
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
     return lead <= 0xF4 && tail.size() < length &&
-           std::all_of(tail.begin() + 1, tail.end(), isContinuation);
+           std::all_of(tail.begin() + 1, tail.end(), isContinuationByte);
 }
 
 // The length of the ASCII at the start of bytes, eight bytes at a time while they last.
@@ -51,10 +46,6 @@ std::size_t wellFormedUtf8Length(std::string_view bytes) {
         pos += asciiLength(bytes.substr(pos));
         if (pos == bytes.size()) {
             break;
-        }
-        if (isAscii(bytes[pos])) {
-            ++pos;
-            continue;
         }
         const std::optional<DecodedCodePoint> decoded = decodeUtf8(bytes.substr(pos));
         if (!decoded) {
@@ -153,16 +144,19 @@ void DecodingSource::start() {
         if (skipMark(kUtf16LittleMark) || skipMark(kUtf16BigMark)) {
             m_bigEndian = head.starts_with(kUtf16BigMark);
             m_encoding = InputEncoding::Utf16;
-        } else if (skipMark(kUtf8Mark)) {
+        } else if (skipMark(kUtf8ByteOrderMark)) {
             m_encoding = InputEncoding::Utf8;
         }
         return;
     case InputEncoding::Utf8:
-        skipMark(kUtf8Mark);
+        skipMark(kUtf8ByteOrderMark);
         return;
     case InputEncoding::Utf16:
         // Without a mark, little-endian, as Windows writes it.
-        m_bigEndian = skipMark(kUtf16BigMark) ? true : (skipMark(kUtf16LittleMark), false);
+        m_bigEndian = skipMark(kUtf16BigMark);
+        if (!m_bigEndian) {
+            skipMark(kUtf16LittleMark);
+        }
         return;
     case InputEncoding::Gb18030:
         skipMark(kGb18030Mark);
@@ -328,8 +322,8 @@ void DecodingSource::trackPlace(std::string_view text) {
         m_column = 0;
         lastLine = text.substr(lastLineFeed + 1);
     }
-    m_column +=
-        std::count_if(lastLine.begin(), lastLine.end(), [](char c) { return !isContinuation(c); });
+    m_column += std::count_if(lastLine.begin(), lastLine.end(),
+                              [](char c) { return !isContinuationByte(c); });
 }
 
 void DecodingSource::invalid(std::string_view encodingName, std::string_view bytes) const {
