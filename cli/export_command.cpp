@@ -21,24 +21,24 @@ namespace {
 enum class ExportKind { Stl, Svg, OpenEms };
 
 ExportKind exportKindNamed(const std::string& name) {
-    if (name == "stl") {
-        return ExportKind::Stl;
-    }
-    if (name == "svg") {
-        return ExportKind::Svg;
-    }
-    if (name == "openems") {
-        return ExportKind::OpenEms;
+    constexpr std::array<std::pair<std::string_view, ExportKind>, 3> kKinds{{
+        {"stl", ExportKind::Stl},
+        {"svg", ExportKind::Svg},
+        {"openems", ExportKind::OpenEms},
+    }};
+    if (const std::optional<ExportKind> kind = valueNamed(kKinds, name)) {
+        return *kind;
     }
     throw UsageError("--export must be stl, svg or openems, not '" + name + "'");
 }
 
 FlareLength flareLengthNamed(const std::optional<std::string>& name) {
-    if (!name || *name == "L") {
-        return FlareLength::Design;
-    }
-    if (*name == "corrected") {
-        return FlareLength::Corrected;
+    constexpr std::array<std::pair<std::string_view, FlareLength>, 2> kLengths{{
+        {"L", FlareLength::Design},
+        {"corrected", FlareLength::Corrected},
+    }};
+    if (const std::optional<FlareLength> length = valueNamed(kLengths, name.value_or("L"))) {
+        return *length;
     }
     throw UsageError("--length must be L or corrected, not '" + *name + "'");
 }
@@ -55,11 +55,9 @@ double wallThickness(const std::optional<std::string>& text, const NumberConvent
 }
 
 PageSize pageNamed(const std::optional<std::string>& name) {
-    if (!name || *name == "a4") {
-        return kA4;
-    }
-    if (*name == "a3") {
-        return kA3;
+    const std::array<std::pair<std::string_view, PageSize>, 2> kPages{{{"a4", kA4}, {"a3", kA3}}};
+    if (const std::optional<PageSize> page = valueNamed(kPages, name.value_or("a4"))) {
+        return *page;
     }
     throw UsageError("--page must be a4 or a3, not '" + *name + "'");
 }

@@ -36,22 +36,20 @@ Point normalOf(const Triangle& facet) {
     return n;
 }
 
-void putFloat(std::ostream& out, double value) {
-    static_assert(sizeof(float) == 4);
-    const float single = static_cast<float>(value);
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &single, sizeof bits);
-    const char bytes[4] = {static_cast<char>(bits & 0xFFu), static_cast<char>((bits >> 8) & 0xFFu),
-                           static_cast<char>((bits >> 16) & 0xFFu),
-                           static_cast<char>((bits >> 24) & 0xFFu)};
-    out.write(bytes, 4);
-}
-
 void putCount(std::ostream& out, std::uint32_t count) {
     const char bytes[4] = {
         static_cast<char>(count & 0xFFu), static_cast<char>((count >> 8) & 0xFFu),
         static_cast<char>((count >> 16) & 0xFFu), static_cast<char>((count >> 24) & 0xFFu)};
     out.write(bytes, 4);
+}
+
+// A 32-bit float, little-endian like the count.
+void putFloat(std::ostream& out, double value) {
+    static_assert(sizeof(float) == 4);
+    const float single = static_cast<float>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &single, sizeof bits);
+    putCount(out, bits);
 }
 
 // Binary STL forbids a header that starts with "solid", which readers take for ASCII.

@@ -98,18 +98,6 @@ std::string unknownOptionMessage(std::string_view name) {
     return message;
 }
 
-// The value a table gives a name, or nothing where the name is not in it.
-template <typename Value, std::size_t kCount>
-std::optional<Value> valueNamed(const std::array<std::pair<std::string_view, Value>, kCount>& table,
-                                std::string_view name) {
-    for (const auto& [valueName, value] : table) {
-        if (valueName == name) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
 OutputFormat formatNamed(std::string_view name) {
     constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats{{
         {"text", OutputFormat::Text},

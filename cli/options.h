@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varnoke::cli {
@@ -51,5 +54,17 @@ Options parseOptions(const std::vector<std::string>& arguments);
 // Throws UsageError unless the options describe designs: the four inputs with exactly one of
 // --gain and --gain-db, or --input alone.
 void checkOptions(const Options& options);
+
+// The value a table gives a name, or nothing where the name is not in it.
+template <typename Value, std::size_t kCount>
+std::optional<Value> valueNamed(const std::array<std::pair<std::string_view, Value>, kCount>& table,
+                                std::string_view name) {
+    for (const auto& [valueName, value] : table) {
+        if (valueName == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace varnoke::cli
