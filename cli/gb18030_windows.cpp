@@ -1,5 +1,6 @@
 // GB18030 through the Windows conversion API (code page 54936); mingw has no iconv.
 #include "cli/text_decoding.h"
+#include "cli/windows_text.h"
 
 #include <windows.h>
 
@@ -57,19 +58,6 @@ bool toWide(UINT codePage, std::string_view bytes, std::wstring& wide) {
     return length > 0;
 }
 
-void appendUtf8(const std::wstring& wide, std::string& out) {
-    if (wide.empty()) {
-        return;
-    }
-    const int wideSize = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(length));
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, out.data() + start, length, nullptr,
-                        nullptr);
-}
-
 // Whether this system converts code page 54936; Wine 8 does not, Windows 10 and 11 do.
 bool hasGb18030CodePage() {
     CPINFO info;
@@ -122,9 +110,7 @@ public:
                 if (used < pos || !c) {
                     return {used, true};
                 }
-                const std::wstring pair = {static_cast<wchar_t>(0xD800 + ((*c - 0x10000) >> 10)),
-                                           static_cast<wchar_t>(0xDC00 + ((*c - 0x10000) & 0x3FF))};
-                appendUtf8(pair, out);
+                appendUtf8(out, *c);
                 runStart = pos + 4;
             }
             pos += static_cast<std::size_t>(length);
@@ -140,7 +126,7 @@ private:
         const UINT codePage = m_codePage ? kGb18030CodePage : kGbkCodePage;
         std::wstring wide;
         if (toWide(codePage, run, wide)) {
-            appendUtf8(wide, out);
+            out += windows::utf8FromWide(wide);
             return run.size();
         }
         std::size_t pos = 0;
@@ -149,7 +135,7 @@ private:
             if (!toWide(codePage, run.substr(pos, length), wide)) {
                 return pos;
             }
-            appendUtf8(wide, out);
+            out += windows::utf8FromWide(wide);
             pos += length;
         }
         return pos;

@@ -56,6 +56,20 @@ std::size_t wellFormedUtf8Length(std::string_view bytes) {
     return pos;
 }
 
+std::string hexBytes(std::string_view bytes) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text += i == 0 ? "" : " ";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+    }
+    return text;
+}
+
+} // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -73,20 +87,6 @@ void appendUtf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
-
-std::string hexBytes(std::string_view bytes) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        text += i == 0 ? "" : " ";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0xF];
-    }
-    return text;
-}
-
-} // namespace
 
 DecodingSource::DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name,
                                std::function<void(const std::string&)> note)

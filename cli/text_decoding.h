@@ -28,6 +28,9 @@ public:
 // Throws IoError when the system has no GB18030 converter.
 std::unique_ptr<Gb18030Decoder> makeGb18030Decoder();
 
+// Appends the UTF-8 of a code point.
+void appendUtf8(std::string& out, char32_t c);
+
 // The bytes of a file as UTF-8, whatever it was written in: UTF-8 with or without a byte-order
 // mark, UTF-16 with one (or in the encoding given). In Auto, a file that is not UTF-8 is read as
 // GB18030, and the note says so once. A sequence that is invalid in the encoding is an IoError
