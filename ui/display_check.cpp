@@ -97,8 +97,8 @@ void watchConnecting(QtMsgType type, const QMessageLogContext& context, const QS
     passOn(type, context, text);
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
-bool choosesPlatformOrDisplay(const QStringList& arguments) {
+// Only X11 and Wayland systems ask: elsewhere a display is always there.
+[[maybe_unused]] bool choosesPlatformOrDisplay(const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
         const QString option =
             argument.startsWith(QStringLiteral("--")) ? argument.mid(2) : argument.mid(1);
@@ -109,7 +109,6 @@ bool choosesPlatformOrDisplay(const QStringList& arguments) {
     }
     return false;
 }
-#endif
 
 } // namespace
 
