@@ -1,43 +1,32 @@
 #include "cli/export_command.h"
 
 #include "cli/design_evaluator.h"
-#include "cli/export_openems.h"
-#include "cli/export_stl.h"
-#include "cli/export_svg.h"
-#include "cli/horn_geometry.h"
 #include "cli/program.h"
 #include "cli/utf8_file.h"
 #include "cli/value_list.h"
+#include "horn/export.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 namespace varnoke::cli {
 namespace {
 
-enum class ExportKind { Stl, Svg, OpenEms };
+using horn::ExportKind;
+using horn::FlareLength;
+using horn::PageSize;
 
 ExportKind exportKindNamed(const std::string& name) {
-    constexpr std::array<std::pair<std::string_view, ExportKind>, 3> kKinds{{
-        {"stl", ExportKind::Stl},
-        {"svg", ExportKind::Svg},
-        {"openems", ExportKind::OpenEms},
-    }};
-    if (const std::optional<ExportKind> kind = valueNamed(kKinds, name)) {
+    if (const std::optional<ExportKind> kind = horn::exportKindNamed(name)) {
         return *kind;
     }
     throw UsageError("--export must be stl, svg or openems, not '" + name + "'");
 }
 
 FlareLength flareLengthNamed(const std::optional<std::string>& name) {
-    constexpr std::array<std::pair<std::string_view, FlareLength>, 2> kLengths{{
-        {"L", FlareLength::Design},
-        {"corrected", FlareLength::Corrected},
-    }};
-    if (const std::optional<FlareLength> length = valueNamed(kLengths, name.value_or("L"))) {
+    if (const std::optional<FlareLength> length = horn::flareLengthNamed(name.value_or("L"))) {
         return *length;
     }
     throw UsageError("--length must be L or corrected, not '" + *name + "'");
@@ -55,8 +44,7 @@ double wallThickness(const std::optional<std::string>& text, const NumberConvent
 }
 
 PageSize pageNamed(const std::optional<std::string>& name) {
-    const std::array<std::pair<std::string_view, PageSize>, 2> kPages{{{"a4", kA4}, {"a3", kA3}}};
-    if (const std::optional<PageSize> page = valueNamed(kPages, name.value_or("a4"))) {
+    if (const std::optional<PageSize> page = horn::pageNamed(name.value_or("a4"))) {
         return *page;
     }
     throw UsageError("--page must be a4 or a3, not '" + *name + "'");
@@ -94,20 +82,6 @@ std::string singleValue(const std::string& text, const char* option,
     } catch (const RangeError&) {
     }
     throw UsageError(std::string(option) + ": --export takes one design, not a list or a range");
-}
-
-void writeKind(ExportKind kind, const HornGeometry& horn, PageSize page, std::ostream& stream) {
-    switch (kind) {
-    case ExportKind::Stl:
-        writeStl(horn, stream);
-        return;
-    case ExportKind::Svg:
-        writeSvg(horn, page, stream);
-        return;
-    case ExportKind::OpenEms:
-        writeOpenEmsScript(horn, stream);
-        return;
-    }
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -162,17 +136,16 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
                             *readNumericText(texts[2], conventions),
                             inDecibels ? gainFromDecibels(texts[3], conventions)
                                        : *readNumericText(texts[3], conventions)};
-    const GeometryResult geometry = hornGeometry(inputs, outcome.design, length, wall);
+    const horn::GeometryResult geometry = horn::hornGeometry(inputs, outcome.design, length, wall);
     if (!geometry.geometry) {
-        complain(geometry.refusal);
+        complain(geometry.refusalText);
         return kExitStopped;
     }
-    std::ostringstream stream;
-    writeKind(kind, *geometry.geometry, page, stream);
+    const std::string bytes = horn::exportBytes(kind, *geometry.geometry, {.page = page});
     if (*options.output == "-") {
-        out.append(stream.str());
+        out.append(bytes);
     } else {
-        writeFile(*options.output, stream.str());
+        writeFile(*options.output, bytes);
     }
     return kExitComplete;
 }

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "calc/named_values.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>

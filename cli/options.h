@@ -55,16 +55,4 @@ Options parseOptions(const std::vector<std::string>& arguments);
 // --gain and --gain-db, or --input alone.
 void checkOptions(const Options& options);
 
-// The value a table gives a name, or nothing where the name is not in it.
-template <typename Value, std::size_t kCount>
-std::optional<Value> valueNamed(const std::array<std::pair<std::string_view, Value>, kCount>& table,
-                                std::string_view name) {
-    for (const auto& [valueName, value] : table) {
-        if (valueName == name) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace varnoke::cli

@@ -1,6 +1,23 @@
-# cmake -DINPUT=file -DOUTPUT=file.inc -P EmbedText.cmake: writes INPUT as one C++ raw string
-# literal, to be #included where the text is wanted.
+# cmake -DINPUT=file -DOUTPUT=file.inc -P EmbedText.cmake: writes INPUT as adjacent C++ raw
+# string literals, to be #included where the text is wanted. MSVC takes at most about 16 KB in
+# one literal (C2026), so the text is cut into pieces of whole lines well below that.
+set(piece_limit 8000)
 file(READ "${INPUT}" content)
-file(WRITE "${OUTPUT}.tmp" "R\"embedded_text(${content})embedded_text\"\n")
+set(pieces "")
+string(LENGTH "${content}" left)
+while(left GREATER piece_limit)
+    string(SUBSTRING "${content}" 0 ${piece_limit} head)
+    string(FIND "${head}" "\n" last_newline REVERSE)
+    if(last_newline LESS 0)
+        message(FATAL_ERROR "${INPUT}: a line longer than ${piece_limit} bytes")
+    endif()
+    math(EXPR cut "${last_newline} + 1")
+    string(SUBSTRING "${content}" 0 ${cut} head)
+    string(SUBSTRING "${content}" ${cut} -1 content)
+    string(APPEND pieces "R\"embedded_text(${head})embedded_text\"\n")
+    string(LENGTH "${content}" left)
+endwhile()
+string(APPEND pieces "R\"embedded_text(${content})embedded_text\"\n")
+file(WRITE "${OUTPUT}.tmp" "${pieces}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

@@ -1,7 +1,8 @@
-"""Builds varnoke._core from the binding and the calculation core (calc/, beside this file).
+"""Builds varnoke._core from the binding, the calculation core (calc/, beside this file) and the
+horn library (horn/).
 
-In a clone calc/ is a link to the project's ../calc; in the sdist it is a copy, so the sdist
-builds on its own.
+In a clone calc/ and horn/ are links to the project's ../calc and ../horn; in the sdist they are
+copies, so the sdist builds on its own.
 """
 
 import os
@@ -40,9 +41,27 @@ class SdistWithVersion(sdist):
             file.write(project_version() + "\n")
 
 
+def embed_text(source, target, piece_limit=8000):
+    """Writes source as adjacent C++ raw string literals of whole lines, as
+    cmake/EmbedText.cmake does for the CMake build (MSVC takes about 16 KB in one literal)."""
+    with open(source, encoding="utf-8", newline="") as file:
+        text = file.read()
+    pieces = []
+    while len(text) > piece_limit:
+        cut = text.rindex("\n", 0, piece_limit) + 1
+        pieces.append(text[:cut])
+        text = text[cut:]
+    pieces.append(text)
+    literals = "".join(f'R"embedded_text({piece})embedded_text"\n' for piece in pieces)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    with open(target, "w", encoding="utf-8", newline="") as file:
+        file.write(literals)
+
+
 class BuildWithCoreChecks(build_ext):
     """Makes the same choices as calc/CMakeLists.txt: fast_float where it is installed, and
-    std::to_chars for double where the standard library has it."""
+    std::to_chars for double where the standard library has it; and embeds the openEMS model
+    script as horn/CMakeLists.txt does."""
 
     FAST_FLOAT = "#include <fast_float/fast_float.h>\nint main() { return 0; }\n"
     TO_CHARS = (
@@ -69,8 +88,11 @@ class BuildWithCoreChecks(build_ext):
             defines.append(("VARNOKE_HAVE_FAST_FLOAT", None))
         if self.compiles(self.TO_CHARS, flags):
             defines.append(("VARNOKE_HAVE_TO_CHARS_DOUBLE", None))
+        generated = os.path.join(self.build_temp, "generated")
+        embed_text("horn/openems_model.py", os.path.join(generated, "openems_model.inc"))
         for extension in self.extensions:
             extension.define_macros += defines
+            extension.include_dirs.append(generated)
         super().build_extensions()
 
 
@@ -89,6 +111,9 @@ os.chdir(HERE)
 core_sources = sorted(glob("calc/*.cpp"))
 if not core_sources:
     sys.exit("setup.py: the calculation core is missing: calc/ has no sources")
+horn_sources = sorted(glob("horn/*.cpp"))
+if not horn_sources:
+    sys.exit("setup.py: the horn library is missing: horn/ has no sources")
 
 version = project_version()
 ParallelCompile("VARNOKE_BUILD_JOBS").install()
@@ -97,7 +122,7 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "varnoke._core",
-            ["src/core_module.cpp", *core_sources],
+            ["src/core_module.cpp", *core_sources, *horn_sources],
             include_dirs=["."],
             define_macros=[("VARNOKE_VERSION", f'"{version}"')],
             extra_compile_args=core_flags(),

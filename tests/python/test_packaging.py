@@ -34,14 +34,16 @@ def run(command, **options):
 
 @pytest.fixture
 def sources(tmp_path, source_dir):
-    """What a clone holds for the package: python/ with its link to calc/, calc/, and the
-    project's CMakeLists.txt that carries the version; nothing a build left behind."""
+    """What a clone holds for the package: python/ with its links to calc/ and horn/, those two,
+    and the project's CMakeLists.txt that carries the version; nothing a build left behind."""
     tree = tmp_path / "tree"
     leftovers = shutil.ignore_patterns("build", "*.egg-info", "__pycache__", "dist")
     shutil.copytree(Path(source_dir) / "python", tree / "python", symlinks=True, ignore=leftovers)
     shutil.copytree(Path(source_dir) / "calc", tree / "calc")
+    shutil.copytree(Path(source_dir) / "horn", tree / "horn")
     shutil.copy(Path(source_dir) / "CMakeLists.txt", tree)
     assert (tree / "python" / "calc").is_symlink()
+    assert (tree / "python" / "horn").is_symlink()
     return tree
 
 
@@ -70,6 +72,9 @@ def test_sdist_and_wheel_build_offline_and_install(sources, tmp_path):
         names = {Path(*Path(name).parts[1:]).as_posix() for name in archive.getnames()}
     core = {f"calc/{p.name}" for p in (sources / "calc").iterdir() if p.suffix in (".h", ".cpp")}
     assert core <= names, "the sdist carries the whole core"
+    horn = {f"horn/{p.name}" for p in (sources / "horn").iterdir()
+            if p.suffix in (".h", ".cpp", ".py")}
+    assert "horn/openems_model.py" in horn and horn <= names, "the sdist carries the horn library"
     assert "PROJECT_VERSION" in names
     python = fresh_environment(tmp_path / "venv")
     run([python, "-m", "pip", "install", "--no-deps", str(wheel)])

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "calc/dimensioning.h"
+#include "horn/refusals.h"
 
 #include <optional>
 #include <string>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 
 // Which axial length the flare gets: L, or the corrected length.
 enum class FlareLength { Design, Corrected };
@@ -30,7 +31,8 @@ struct HornGeometry {
 // The geometry of a complete design, or the reason it has none that can be built.
 struct GeometryResult {
     std::optional<HornGeometry> geometry;
-    std::string refusal;
+    Refusal refusal = Refusal::None;
+    std::string refusalText;
 };
 
 // The feed is one and a half free-space wavelengths long: room for a waveguide port and for
@@ -61,4 +63,4 @@ SlantRadii slantRadii(const HornGeometry& horn);
 // The lines every export writes at its top: the dimensions, the slant radii and the feed.
 std::string describeGeometry(const HornGeometry& horn, std::string_view linePrefix);
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "cli/horn_geometry.h"
+#include "horn/horn_geometry.h"
 
 #include <array>
 #include <ostream>
 #include <vector>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 
 using Point = std::array<double, 3>;
 
@@ -21,4 +21,4 @@ std::vector<Triangle> wallSurface(const HornGeometry& horn);
 // radii and the feed's length in short form.
 void writeStl(const HornGeometry& horn, std::ostream& out);
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

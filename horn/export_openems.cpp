@@ -1,11 +1,11 @@
-#include "cli/export_openems.h"
+#include "horn/export_openems.h"
 
 #include <cstdio>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 namespace {
 
-// The script's body, cli/openems_model.py, read from the source tree when building.
+// The script's body, horn/openems_model.py, read from the source tree when building.
 constexpr const char* kModel =
 #include "openems_model.inc"
     ;
@@ -40,4 +40,4 @@ void writeOpenEmsScript(const HornGeometry& horn, std::ostream& out) {
     out << kModel;
 }
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

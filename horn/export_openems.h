@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/horn_geometry.h"
+#include "horn/horn_geometry.h"
 
 #include <ostream>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 
 // The mesh the script builds unless told otherwise: cells per free-space wavelength along the
 // broad-wall axis and the horn's axis, and along the narrow-wall (E-plane) axis inside the
@@ -19,4 +19,4 @@ inline constexpr int kEndCriteriaDb = 30;
 // the half-power beamwidths at the design frequency, as text and as one line of JSON.
 void writeOpenEmsScript(const HornGeometry& horn, std::ostream& out);
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

@@ -1,26 +1,22 @@
-// The horn varnoke-calc --export describes: its geometry, the closed wall surface written as
-// STL, the openEMS model's parameters, and the designs that export nothing.
+// The horn every edition exports: its geometry, the closed wall surface written as STL, the
+// openEMS model's parameters, and the designs that give no horn.
 
-#include "cli/export_openems.h"
-#include "cli/export_stl.h"
-#include "cli/export_svg.h"
-#include "cli/horn_geometry.h"
-#include "tests/cli/cli_harness.h"
+#include "horn/export.h"
+#include "horn/export_openems.h"
+#include "horn/export_stl.h"
+#include "horn/export_svg.h"
+#include "horn/horn_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 namespace {
-
-using testing::runWith;
-using testing::withArguments;
 
 struct Case {
     const char* name;
@@ -38,7 +34,7 @@ const Case kBuildable[] = {
 
 HornGeometry geometryOf(const Case& c) {
     const GeometryResult result = hornGeometry(c.inputs, designHorn(c.inputs), c.length, c.wall);
-    EXPECT_TRUE(result.geometry) << c.name << ": " << result.refusal;
+    EXPECT_TRUE(result.geometry) << c.name << ": " << result.refusalText;
     return result.geometry.value_or(HornGeometry{});
 }
 
@@ -179,96 +175,115 @@ TEST(HornExport, OpenEmsScriptCarriesTheGeometryExactly) {
     EXPECT_NE(script.find("def main():"), std::string::npos);
 }
 
-struct Refusal {
-    const char* name;
-    std::vector<std::string> arguments;
-    int status;
-    const char* message;
-};
-
-// "OUT" stands for a file that must not come into being.
-TEST(HornExport, StoppedMeaninglessAndMalformedRequestsExportNothing) {
-    const std::vector<std::string> stl = {"--export", "stl", "--output", "OUT"};
-    const auto design = [&](const char* a, const char* b, const char* freq, const char* gain,
-                            const std::vector<std::string>& more) {
-        return withArguments({"--a", a, "--b", b, "--freq", freq, "--gain", gain}, more);
+// Each way a design gives no horn, with its code and the numbers its text names.
+TEST(HornExport, EveryRefusalHasItsCodeAndText) {
+    struct RefusalCase {
+        const char* name;
+        HornInputs inputs;
+        FlareLength length;
+        double wall;
+        Refusal refusal;
+        const char* code;
+        const char* text;
     };
-    const std::vector<Refusal> refusals = {
-        {"stopped at once", design("22.86", "10.16", "0", "100", stl), 3,
-         "stopped after 0 of 7 results"},
-        {"aperture equals the waveguide", design("13.5", "10.16", "10", "1", stl), 3,
-         "stopped after 5 of 7 results"},
-        {"aperture narrower than the waveguide, negative L",
-         design("22.86", "10.16", "10", "1", stl), 3, "positive length"},
-        {"B below b", design("22.86", "200", "10", "100", stl), 3,
-         "not wider than the waveguide's b"},
-        {"B below b, corrected length negative",
-         design("22.86", "200", "10", "100", withArguments(stl, {"--length", "corrected"})), 3,
-         "L_corrected is -"},
-        {"not a number", design("22.86", "ten", "10", "100", stl), 2, "'ten' is not a number"},
-        {"a list", design("22.86", "10.16", "10", "100,200", stl), 1, "one design"},
-        {"unknown kind",
-         design("22.86", "10.16", "10", "100", {"--export", "dxf", "--output", "OUT"}), 1,
-         "stl, svg or openems"},
-        {"no output", design("22.86", "10.16", "10", "100", {"--export", "stl"}), 1,
-         "needs --output"},
-        {"negative wall",
-         design("22.86", "10.16", "10", "100", withArguments(stl, {"--wall", "-1"})), 1,
-         "positive thickness"},
-        {"wall no number",
-         design("22.86", "10.16", "10", "100", withArguments(stl, {"--wall", "thin"})), 1,
-         "positive thickness"},
-        {"unknown length",
-         design("22.86", "10.16", "10", "100", withArguments(stl, {"--length", "short"})), 1,
-         "L or corrected"},
-        {"unknown page",
-         design("22.86", "10.16", "10", "100",
-                {"--export", "svg", "--output", "OUT", "--page", "a5"}),
-         1, "a4 or a3"},
-        {"page for an STL",
-         design("22.86", "10.16", "10", "100", withArguments(stl, {"--page", "a3"})), 1,
-         "goes with --export svg"},
-        {"output alone", design("22.86", "10.16", "10", "100", {"--output", "OUT"}), 1,
-         "goes with --export"},
-        {"with a batch", withArguments({"--input", "designs.csv"}, stl), 1, "not --input"},
+    const RefusalCase cases[] = {
+        {"stopped at once",
+         {22.86, 10.16, 0, 100},
+         FlareLength::Design,
+         1,
+         Refusal::DesignStopped,
+         "design_stopped",
+         "the design stopped after 0 of 7 results (zero_frequency)"},
+        {"aperture equals the waveguide",
+         {13.5, 10.16, 10, 1},
+         FlareLength::Design,
+         1,
+         Refusal::DesignStopped,
+         "design_stopped",
+         "after 5 of 7 results (aperture_equals_"},
+        {"negative L",
+         {22.86, 10.16, 10, 1},
+         FlareLength::Design,
+         1,
+         Refusal::FlareNotPositive,
+         "flare_not_positive",
+         "the flare length L is -1.404000 mm; a horn needs a positive"},
+        {"A below a",
+         {22.86, 10.16, 10, 1},
+         FlareLength::Corrected,
+         1,
+         Refusal::ApertureANotWider,
+         "aperture_a_not_wider",
+         "the aperture side A (13.500000 mm) is not wider than the waveguide's a (22.860000"},
+        {"negative L_corrected",
+         {22.86, 200, 10, 100},
+         FlareLength::Corrected,
+         1,
+         Refusal::FlareNotPositive,
+         "flare_not_positive",
+         "the flare length L_corrected is -"},
+        {"B below b",
+         {22.86, 200, 10, 100},
+         FlareLength::Design,
+         1,
+         Refusal::ApertureBNotWider,
+         "aperture_b_not_wider",
+         "the aperture side B (104.022840 mm) is not wider than the waveguide's b (200.000000"},
+        {"zero wall",
+         {22.86, 10.16, 10, 100},
+         FlareLength::Design,
+         0,
+         Refusal::WallNotPositive,
+         "wall_not_positive",
+         "the wall thickness must be a positive number of mm"},
+        {"endless wall",
+         {22.86, 10.16, 10, 100},
+         FlareLength::Design,
+         HUGE_VAL,
+         Refusal::WallNotPositive,
+         "wall_not_positive",
+         "wall thickness"},
     };
-    const std::filesystem::path target =
-        std::filesystem::temp_directory_path() / "varnoke-export-refusal.stl";
-    for (const Refusal& refusal : refusals) {
-        SCOPED_TRACE(refusal.name);
-        std::filesystem::remove(target);
-        std::vector<std::string> arguments = refusal.arguments;
-        std::replace(arguments.begin(), arguments.end(), std::string("OUT"), target.string());
-        const testing::RunResult result = runWith(arguments);
-        EXPECT_EQ(result.status, refusal.status) << result.err;
-        EXPECT_NE(result.err.find(refusal.message), std::string::npos) << result.err;
-        EXPECT_TRUE(result.out.empty());
-        EXPECT_FALSE(std::filesystem::exists(target));
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GeometryResult result =
+            hornGeometry(c.inputs, designHorn(c.inputs), c.length, c.wall);
+        EXPECT_FALSE(result.geometry);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(refusalCode(result.refusal), c.code);
+        EXPECT_TRUE(result.refusalText.starts_with("nothing exported: ")) << result.refusalText;
+        EXPECT_NE(result.refusalText.find(c.text), std::string::npos) << result.refusalText;
     }
+    const GeometryResult built = hornGeometry(
+        {22.86, 10.16, 10, 100}, designHorn({22.86, 10.16, 10, 100}), FlareLength::Design, 1);
+    EXPECT_TRUE(built.geometry);
+    EXPECT_EQ(built.refusal, Refusal::None);
+    EXPECT_EQ(refusalCode(Refusal::None), "");
+    EXPECT_TRUE(built.refusalText.empty());
 }
 
-TEST(HornExport, WritesTheRequestedKindToTheFileOrStandardOutput) {
-    const std::filesystem::path target =
-        std::filesystem::temp_directory_path() / "varnoke-export-written.svg";
-    std::filesystem::remove(target);
-    const testing::RunResult toFile = runWith(
-        withArguments(testing::kWorkedExample, {"--export", "svg", "--output", target.string()}));
-    EXPECT_EQ(toFile.status, 0) << toFile.err;
-    EXPECT_TRUE(toFile.out.empty());
-    const testing::RunResult toOutput =
-        runWith(withArguments(testing::kWorkedExample, {"--export", "svg", "--output", "-"}));
-    EXPECT_EQ(toOutput.status, 0) << toOutput.err;
-    EXPECT_EQ(std::filesystem::file_size(target), toOutput.out.size());
-    EXPECT_TRUE(toOutput.out.starts_with("<?xml"));
-    std::filesystem::remove(target);
+// The names every edition takes, and the writers reached through one call.
+TEST(HornExport, KindsLengthsAndPagesAreTakenByName) {
+    EXPECT_EQ(exportKindNamed("stl"), ExportKind::Stl);
+    EXPECT_EQ(exportKindNamed("svg"), ExportKind::Svg);
+    EXPECT_EQ(exportKindNamed("openems"), ExportKind::OpenEms);
+    EXPECT_FALSE(exportKindNamed("STL"));
+    EXPECT_EQ(flareLengthNamed("L"), FlareLength::Design);
+    EXPECT_EQ(flareLengthNamed("corrected"), FlareLength::Corrected);
+    EXPECT_FALSE(flareLengthNamed("l"));
+    EXPECT_EQ(pageNamed("a3")->height, kA3.height);
+    EXPECT_EQ(pageNamed("a4")->width, kA4.width);
+    EXPECT_FALSE(pageNamed("a5"));
 
-    const testing::RunResult decibels =
-        runWith({"--a", "22.86", "--b", "10.16", "--freq", "10", "--gain-db", "20", "--export",
-                 "openems", "--output", "-", "--wall", "2"});
-    EXPECT_EQ(decibels.status, 0) << decibels.err;
-    EXPECT_NE(decibels.out.find("\nWALL = 2\n"), std::string::npos);
-    EXPECT_NE(decibels.out.find("Aperture: A x B = 135.000000 x"), std::string::npos);
+    const HornGeometry horn = geometryOf(kBuildable[0]);
+    std::ostringstream stl;
+    writeStl(horn, stl);
+    EXPECT_EQ(exportBytes(ExportKind::Stl, horn, {}), stl.str());
+    std::ostringstream svg;
+    writeSvg(horn, kA3, svg);
+    EXPECT_EQ(exportBytes(ExportKind::Svg, horn, {.page = kA3}), svg.str());
+    EXPECT_NE(exportBytes(ExportKind::Svg, horn, {}), svg.str());
 }
 
 } // namespace
-} // namespace varnoke::cli
+} // namespace varnoke::horn

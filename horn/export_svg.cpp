@@ -1,11 +1,11 @@
-#include "cli/export_svg.h"
+#include "horn/export_svg.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 namespace {
 
 constexpr double kMargin = 10.0;
@@ -233,4 +233,4 @@ void writeSvg(const HornGeometry& horn, PageSize page, std::ostream& out) {
     SvgWriter(horn, page, out).write();
 }
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

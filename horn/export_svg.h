@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/horn_geometry.h"
+#include "horn/horn_geometry.h"
 
 #include <ostream>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 
 // A sheet size in mm, portrait.
 struct PageSize {
@@ -20,4 +20,4 @@ inline constexpr PageSize kA3{297.0, 420.0};
 // its place in the set.
 void writeSvg(const HornGeometry& horn, PageSize page, std::ostream& out);
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

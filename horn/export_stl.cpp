@@ -1,4 +1,4 @@
-#include "cli/export_stl.h"
+#include "horn/export_stl.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 namespace {
 
 // The corners of a rectangle centred on the axis, counter-clockwise seen from the aperture.
@@ -110,4 +110,4 @@ void writeStl(const HornGeometry& horn, std::ostream& out) {
     }
 }
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

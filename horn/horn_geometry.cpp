@@ -1,22 +1,10 @@
-#include "cli/horn_geometry.h"
-
-#include "calc/result_names.h"
+#include "horn/horn_geometry.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace varnoke::cli {
+namespace varnoke::horn {
 namespace {
-
-std::string refused(std::string reason) {
-    return "nothing exported: " + std::move(reason);
-}
-
-std::string millimetres(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f mm", value);
-    return buffer;
-}
 
 double along(double throat, double aperture, const HornGeometry& horn, double z) {
     if (z <= 0.0) {
@@ -30,31 +18,24 @@ double along(double throat, double aperture, const HornGeometry& horn, double z)
 GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, FlareLength length,
                             double wall) {
     GeometryResult result;
-    if (design.resultsDone != kHornResultCount) {
-        result.refusal = refused("the design stopped after " + std::to_string(design.resultsDone) +
-                                 " of " + std::to_string(kHornResultCount) + " results (" +
-                                 std::string(stopCode(design.stopReason)) + ")");
-        return result;
-    }
     const double flare = length == FlareLength::Corrected ? design.correctedL : design.L;
-    const char* lengthName = length == FlareLength::Corrected ? "L_corrected" : "L";
-    if (!(flare > 0.0)) {
-        result.refusal = refused(std::string("the flare length ") + lengthName + " is " +
-                                 millimetres(flare) + "; a horn needs a positive length");
+    if (design.resultsDone != kHornResultCount) {
+        result.refusal = Refusal::DesignStopped;
+    } else if (!(flare > 0.0)) {
+        result.refusal = Refusal::FlareNotPositive;
     } else if (!(design.A > inputs.a)) {
-        result.refusal =
-            refused("the aperture side A (" + millimetres(design.A) +
-                    ") is not wider than the waveguide's a (" + millimetres(inputs.a) + ")");
+        result.refusal = Refusal::ApertureANotWider;
     } else if (!(design.B > inputs.b)) {
-        result.refusal =
-            refused("the aperture side B (" + millimetres(design.B) +
-                    ") is not wider than the waveguide's b (" + millimetres(inputs.b) + ")");
+        result.refusal = Refusal::ApertureBNotWider;
     } else if (!(inputs.a > 0.0) || !(inputs.b > 0.0)) {
-        result.refusal = refused("the waveguide's sides must be positive");
+        result.refusal = Refusal::WaveguideNotPositive;
     } else if (!(wall > 0.0) || !std::isfinite(wall)) {
-        result.refusal = refused("the wall thickness must be a positive number of mm");
+        result.refusal = Refusal::WallNotPositive;
     }
-    if (!result.refusal.empty()) {
+    if (result.refusal != Refusal::None) {
+        result.refusalText =
+            refusalText(result.refusal, inputs, design,
+                        length == FlareLength::Corrected ? "L_corrected" : "L", flare);
         return result;
     }
     result.geometry = HornGeometry{
@@ -126,4 +107,4 @@ std::string describeGeometry(const HornGeometry& horn, std::string_view prefix) 
     return text;
 }
 
-} // namespace varnoke::cli
+} // namespace varnoke::horn

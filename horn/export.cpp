@@ -1,0 +1,52 @@
+#include "horn/export.h"
+
+#include "calc/named_values.h"
+#include "horn/export_openems.h"
+#include "horn/export_stl.h"
+
+#include <array>
+#include <sstream>
+#include <utility>
+
+namespace varnoke::horn {
+
+std::optional<ExportKind> exportKindNamed(std::string_view name) {
+    constexpr std::array<std::pair<std::string_view, ExportKind>, 3> kKinds{{
+        {"stl", ExportKind::Stl},
+        {"svg", ExportKind::Svg},
+        {"openems", ExportKind::OpenEms},
+    }};
+    return valueNamed(kKinds, name);
+}
+
+std::optional<FlareLength> flareLengthNamed(std::string_view name) {
+    constexpr std::array<std::pair<std::string_view, FlareLength>, 2> kLengths{{
+        {"L", FlareLength::Design},
+        {"corrected", FlareLength::Corrected},
+    }};
+    return valueNamed(kLengths, name);
+}
+
+std::optional<PageSize> pageNamed(std::string_view name) {
+    constexpr std::array<std::pair<std::string_view, PageSize>, 2> kPages{
+        {{"a4", kA4}, {"a3", kA3}}};
+    return valueNamed(kPages, name);
+}
+
+std::string exportBytes(ExportKind kind, const HornGeometry& horn, const ExportOptions& options) {
+    std::ostringstream stream;
+    switch (kind) {
+    case ExportKind::Stl:
+        writeStl(horn, stream);
+        break;
+    case ExportKind::Svg:
+        writeSvg(horn, options.page, stream);
+        break;
+    case ExportKind::OpenEms:
+        writeOpenEmsScript(horn, stream);
+        break;
+    }
+    return stream.str();
+}
+
+} // namespace varnoke::horn

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "calc/dimensioning.h"
+
+#include <string>
+#include <string_view>
+
+namespace varnoke::horn {
+
+// Why a design gives no horn that can be built. Every edition reports the refusal's text; the
+// code is for callers that act on the reason.
+enum class Refusal {
+    None,
+    DesignStopped,
+    FlareNotPositive,
+    ApertureANotWider,
+    ApertureBNotWider,
+    WaveguideNotPositive,
+    WallNotPositive,
+};
+
+// The refusal's code, "design_stopped" and so on; empty for None.
+std::string_view refusalCode(Refusal refusal);
+
+// What a refusal tells the user about this design, starting "nothing exported: ". The flare is
+// the length the horn was asked for, under the result's name ("L" or "L_corrected").
+std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
+                        std::string_view flareName, double flare);
+
+} // namespace varnoke::horn
