@@ -4,6 +4,7 @@
 #include "cli/program.h"
 #include "cli/utf8_file.h"
 #include "cli/value_list.h"
+#include "cli/visible_text.h"
 #include "horn/export.h"
 
 #include <cerrno>
@@ -119,10 +120,7 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     DesignOutcome outcome;
     evaluator.evaluate({texts[0], texts[1], texts[2], texts[3]}, outcome);
     const auto complain = [&](const std::string& message) {
-        err.append(kProgramName);
-        err.append(": ");
-        err.append(message);
-        err.append('\n');
+        writeMessage(err, message);
     };
     if (outcome.kind == DesignOutcome::Kind::NotANumber) {
         complain(std::string(outcome.invalidInput == kInputCount - 1 && inDecibels

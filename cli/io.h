@@ -19,6 +19,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A line of output that took more bytes than were reserved for it: a fault in the program,
+// found before any byte past the reserve is written or passed on.
+class OutputOverrun : public std::logic_error {
+public:
+    explicit OutputOverrun(std::size_t reserved)
+        : std::logic_error("a line of output outgrew the " + std::to_string(reserved) +
+                           " bytes reserved for it") {}
+};
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -61,15 +70,24 @@ public:
         }
         m_buffer[m_size++] = c;
     }
-    // Room for at least size more bytes: write them through the pointer returned, then hand the
-    // end of what was written to commit, with no other append between the two.
+    // Room for at least size more bytes: write at most that many through the pointer returned,
+    // then hand the end of what was written to commit, with no other append between the two.
     char* reserve(std::size_t size) {
         if (size > m_capacity - m_size) {
             grow(size);
         }
+        m_reserved = size;
         return m_buffer.get() + m_size;
     }
-    void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_buffer.get()); }
+    // Throws OutputOverrun, and keeps nothing of the line, where end is past the reserve.
+    void commit(const char* end) {
+        const char* start = m_buffer.get() + m_size;
+        if (end < start || static_cast<std::size_t>(end - start) > m_reserved) {
+            throw OutputOverrun(m_reserved);
+        }
+        m_size += static_cast<std::size_t>(end - start);
+        m_reserved = 0;
+    }
     // Passes the collected bytes on once there are enough of them; call between records.
     void flushIfFull() {
         if (m_size >= kFlushSize) {
@@ -103,6 +121,7 @@ private:
     std::size_t m_capacity;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_size = 0;
+    std::size_t m_reserved = 0;
 };
 
 } // namespace varnoke::cli

@@ -8,6 +8,7 @@
 #include "cli/record_reader.h"
 #include "cli/text_decoding.h"
 #include "cli/value_list.h"
+#include "cli/visible_text.h"
 
 #include <algorithm>
 #include <array>
@@ -113,27 +114,6 @@ Examples:
   varnoke-calc --input designs.csv --format json
 )";
 
-// Texts from the user, shown in a message: control characters escaped, long ones cut.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t kMostShown = 60;
-    std::string shown = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMostShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            constexpr char kHex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown += kHex[c >> 4];
-            shown += kHex[c & 0xF];
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    if (text.size() > kMostShown) {
-        shown += "...";
-    }
-    return shown + "'";
-}
-
 // Keeps the worst status of the designs written, and says on standard error what went wrong
 // with each design that did not compute all its results.
 class Report {
@@ -163,7 +143,7 @@ public:
         case DesignOutcome::Kind::NotANumber:
             m_wrongEntry = true;
             line(where, std::string(inputName(outcome.invalidInput, gainInDecibels)) + ": " +
-                            quoted(row.inputs[outcome.invalidInput]) + " is not a number");
+                            shownQuoted(row.inputs[outcome.invalidInput]) + " is not a number");
             return;
         case DesignOutcome::Kind::BadRow:
             m_wrongEntry = true;
@@ -178,11 +158,7 @@ public:
 
 private:
     void line(std::string_view where, const std::string& message) {
-        m_err.append(kProgramName);
-        m_err.append(": ");
-        m_err.append(where);
-        m_err.append(message);
-        m_err.append('\n');
+        writeMessage(m_err, std::string(where) + message);
         m_err.flushIfFull();
     }
 
@@ -324,9 +300,8 @@ BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSi
         header.layout.columns.emplace_back(record.fields[column]);
     }
     if (!recomputed.empty()) {
-        err.append(kProgramName);
-        err.append(": " + name + ": the columns " + recomputed +
-                   " are results; they are computed again, not copied\n");
+        writeMessage(err, name + ": the columns " + recomputed +
+                              " are results; they are computed again, not copied");
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
         const std::string_view inputColumn =
@@ -353,10 +328,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     }
     const std::string name = path == "-" ? "standard input" : "'" + path + "'";
     DecodingSource decoded(file ? *file : system.standardInput(), options.encoding, name,
-                           [&](const std::string& note) {
-                               err.append(kProgramName);
-                               err.append(": " + note + "\n");
-                           });
+                           [&](const std::string& note) { writeMessage(err, note); });
     RecordReader reader(decoded);
     BatchHeader header = readHeader(reader, name, err);
     header.layout.decimalSeparator = conventions.decimalSeparator;
@@ -442,10 +414,7 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
     BufferedSink err(system.standardError());
     int status = kExitUsage;
     const auto fail = [&](std::string_view message, std::string_view hint = {}) {
-        err.append(kProgramName);
-        err.append(": ");
-        err.append(message);
-        err.append('\n');
+        writeMessage(err, message);
         err.append(hint);
     };
     try {

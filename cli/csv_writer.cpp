@@ -1,0 +1,170 @@
+// CSV: RFC 4180 quoting, and the fields passed through as they are otherwise, since the output
+// is data for the next program.
+#include "cli/byte_scan.h"
+#include "cli/line_buffer.h"
+#include "cli/writer_parts.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace varnoke::cli {
+namespace {
+
+// What needs quotes beside the delimiter: tabs and semicolons too, so that the output is read
+// back with commas between fields.
+bool needsQuotesBesideCommas(std::string_view text) {
+    return holdsAnyByteOf<false, '"', '\n', '\r', '\t', ';'>(text);
+}
+
+bool needsQuotes(std::string_view field, char delimiter) {
+    if (delimiter != ',') {
+        return std::any_of(field.begin(), field.end(), [delimiter](char c) {
+            return c == delimiter || c == '"' || c == '\n' || c == '\r';
+        });
+    }
+    return holdsAnyByteOf<false, ',', '"', '\n', '\r', '\t', ';'>(field);
+}
+
+// The cells as they stand in the input line, when they stand there one comma apart and none
+// needs quotes: then the line itself is what CSV writes for them.
+std::optional<std::string_view> asWrittenInTheLine(std::span<const std::string_view> cells) {
+    const std::optional<std::string_view> line = stretchOfFields(cells, ',');
+    if (!line || needsQuotesBesideCommas(*line)) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+// The most bytes a field takes in CSV: every quote doubled, two around it, a comma after it.
+std::size_t mostCsvBytes(std::string_view field) {
+    return 2 * field.size() + 3;
+}
+
+void appendCsvField(LineBuffer& out, std::string_view field, char delimiter) {
+    if (field.empty()) {
+        return;
+    }
+    if (!needsQuotes(field, delimiter)) {
+        out.append(field);
+        return;
+    }
+    out.append('"');
+    for (char c : field) {
+        if (c == '"') {
+            out.append('"');
+        }
+        out.append(c);
+    }
+    out.append('"');
+}
+
+class CsvWriter final : public LayoutWriter {
+public:
+    CsvWriter(const OutputLayout& layout, BufferedSink& out)
+        : LayoutWriter(layout, out)
+        , m_delimiter(layout.delimiter)
+        , m_quoteResults(layout.decimalSeparator.find(layout.delimiter) != std::string::npos) {}
+
+    void writeHeader() override {
+        std::vector<std::string_view> cells;
+        if (m_layout.batch) {
+            cells.assign(m_layout.columns.begin(), m_layout.columns.end());
+        } else {
+            for (std::size_t i = 0; i < kInputCount; ++i) {
+                cells.push_back(inputName(i, m_layout.gainInDecibels));
+            }
+        }
+        if (m_layout.gainInDecibels) {
+            cells.push_back(kInputNames.back());
+        }
+        for (const ResultColumn& column : kResultColumns) {
+            cells.push_back(column.name);
+        }
+        cells.insert(cells.end(), {"results_done", "stop", "message"});
+        writeLine(cells, {});
+    }
+
+    void write(const DesignRow& row) override {
+        if (m_layout.batch) {
+            writeLine(row.fields, row);
+        } else {
+            writeLine(row.inputs, row);
+        }
+    }
+
+private:
+    // The given cells, then, for a design, its results and how it ended. Each cell is followed
+    // by the delimiter, the last one by the line end instead.
+    void writeLine(std::span<const std::string_view> cells, const DesignRow& design) {
+        const DesignOutcome* outcome = design.outcome;
+        std::size_t most = 1;
+        for (std::string_view cell : cells) {
+            most += mostCsvBytes(cell);
+        }
+        const std::string_view code = outcome != nullptr ? outcomeCode(*outcome) : "";
+        const std::string_view message = outcome != nullptr ? outcomeMessage(design) : "";
+        if (outcome != nullptr) {
+            most += mostCsvBytes(outcome->gain) + mostCsvBytes(code) + mostCsvBytes(message) +
+                    kHornResultCount * (2 * kFormattedNumberCapacity + 3) + kMostNumberBytes;
+        }
+        LineBuffer line(m_out, most);
+        const std::optional<std::string_view> written =
+            m_delimiter == ',' ? asWrittenInTheLine(cells) : std::nullopt;
+        if (written) {
+            line.append(*written);
+            line.append(m_delimiter);
+        } else {
+            for (std::string_view cell : cells) {
+                appendCsvField(line, cell, m_delimiter);
+                line.append(m_delimiter);
+            }
+        }
+        if (outcome != nullptr) {
+            writeOutcome(line, *outcome, code, message);
+        }
+        line.back() = '\n';
+        line.commit();
+    }
+
+    void writeOutcome(LineBuffer& line, const DesignOutcome& outcome, std::string_view code,
+                      std::string_view message) {
+        if (m_layout.gainInDecibels) {
+            appendCsvField(line, outcome.gain, m_delimiter);
+            line.append(m_delimiter);
+        }
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < kHornResultCount; ++i) {
+            if (i < done) {
+                writeResult(line, outcome.results, static_cast<std::size_t>(i));
+            }
+            line.append(m_delimiter);
+        }
+        char number[kMostNumberBytes];
+        line.append(std::string_view(number, numberText(done, number)));
+        line.append(m_delimiter);
+        appendCsvField(line, code, m_delimiter);
+        line.append(m_delimiter);
+        appendCsvField(line, message, m_delimiter);
+        line.append(m_delimiter);
+    }
+
+    // Results are digits, signs, "E" and the decimal separator, which alone may need quotes.
+    void writeResult(LineBuffer& line, const ResultTexts& results, std::size_t result) const {
+        if (m_quoteResults) {
+            appendCsvField(line, results[result], m_delimiter);
+        } else {
+            line.appendResult(results, result);
+        }
+    }
+
+    char m_delimiter;
+    bool m_quoteResults;
+};
+
+} // namespace
+
+std::unique_ptr<DesignWriter> makeCsvWriter(const OutputLayout& layout, BufferedSink& out) {
+    return std::make_unique<CsvWriter>(layout, out);
+}
+
+} // namespace varnoke::cli

@@ -1,0 +1,286 @@
+// JSON Lines: one object a line, every string escaped as JSON asks and kept valid UTF-8.
+#include "cli/byte_scan.h"
+#include "cli/line_buffer.h"
+#include "cli/visible_text.h"
+#include "cli/writer_parts.h"
+
+#include "calc/unicode_text.h"
+
+#include <vector>
+
+namespace varnoke::cli {
+namespace {
+
+using Kind = DesignOutcome::Kind;
+
+// Whether a text stands in a JSON string as it is: ASCII from the blank up but the quote and
+// the backslash.
+bool isPlainJsonText(std::string_view text) {
+    return !holdsAnyByteOf<true, '"', '\\'>(text);
+}
+
+bool isPlainJsonByte(char c) {
+    return !detail::kByteTable<true, '"', '\\'>[static_cast<unsigned char>(c)];
+}
+
+// The most bytes a text takes as a JSON string: each byte as \u00XX, and the quotes.
+std::size_t mostJsonBytes(std::string_view text) {
+    return 6 * text.size() + 2;
+}
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD, so that every line parses. Out is a
+// LineBuffer or a StringOut.
+template <typename Out> void appendJsonString(Out& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out.append('"');
+    for (std::size_t pos = 0; pos < text.size();) {
+        // Plain ASCII, the whole text for every number, goes in one piece.
+        std::size_t plainEnd = pos;
+        while (plainEnd < text.size() && isPlainJsonByte(text[plainEnd])) {
+            ++plainEnd;
+        }
+        out.append(text.substr(pos, plainEnd - pos));
+        pos = plainEnd;
+        if (pos == text.size()) {
+            break;
+        }
+        const char c = text[pos];
+        const std::optional<DecodedCodePoint> codePoint = decodeUtf8(text.substr(pos));
+        if (!codePoint) {
+            out.append("\\ufffd");
+            ++pos;
+            continue;
+        }
+        const std::size_t length = codePoint->length;
+        if (c == '"' || c == '\\') {
+            out.append('\\');
+            out.append(c);
+        } else if (c == '\n') {
+            out.append("\\n");
+        } else if (c == '\r') {
+            out.append("\\r");
+        } else if (c == '\t') {
+            out.append("\\t");
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out.append("\\u00");
+            out.append(kHex[(c >> 4) & 0xF]);
+            out.append(kHex[c & 0xF]);
+        } else {
+            out.append(text.substr(pos, length));
+        }
+        pos += length;
+    }
+    out.append('"');
+}
+
+// A name as a JSON string, with the colon after it.
+std::string jsonKey(std::string_view name) {
+    StringOut key;
+    appendJsonString(key, name);
+    key.append(':');
+    return key.text;
+}
+
+// Whether no field of a batch row needs escaping, found in one look at all of them where they
+// stand together in the input; false where they do not, which leaves each to appendJsonString.
+bool fieldsArePlainJson(std::span<const std::string_view> fields) {
+    const std::optional<std::string_view> stretch = stretchOfFields(fields, std::nullopt);
+    return stretch && isPlainJsonText(*stretch);
+}
+
+// A JSON string of a text known to need no escaping.
+void appendPlainJsonString(LineBuffer& out, std::string_view text) {
+    out.append('"');
+    out.append(text);
+    out.append('"');
+}
+
+class JsonObject {
+public:
+    explicit JsonObject(LineBuffer& out)
+        : m_out(out) {
+        m_out.append('{');
+    }
+    // A name of the program's own, which never needs escaping.
+    void key(std::string_view name) {
+        separate();
+        m_out.append('"');
+        m_out.append(name);
+        m_out.append("\":");
+    }
+    // A name already written as a JSON string with its colon (jsonKey).
+    void writtenKey(std::string_view key) {
+        separate();
+        m_out.append(key);
+    }
+    void string(std::string_view name, std::string_view value) {
+        key(name);
+        appendJsonString(m_out, value);
+    }
+    void number(std::string_view name, std::int64_t value) {
+        key(name);
+        char digits[kMostNumberBytes];
+        m_out.append(std::string_view(digits, numberText(value, digits)));
+    }
+    void close() { m_out.append('}'); }
+
+private:
+    void separate() {
+        if (!m_empty) {
+            m_out.append(',');
+        }
+        m_empty = false;
+    }
+
+    LineBuffer& m_out;
+    bool m_empty = true;
+};
+
+class JsonWriter final : public LayoutWriter {
+public:
+    JsonWriter(const OutputLayout& layout, BufferedSink& out)
+        : LayoutWriter(layout, out)
+        , m_mostNameBytes(mostNameBytes(layout))
+        , m_plainResults(isPlainJsonText(layout.decimalSeparator)) {
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            m_inputKeys[i] = jsonKey(inputName(i, layout.gainInDecibels));
+        }
+        for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
+            m_resultKeys[i] = jsonKey(kResultColumns[i].name);
+        }
+        for (const std::string& column : layout.columns) {
+            m_columnKeys.push_back(jsonKey(column));
+        }
+    }
+
+    void write(const DesignRow& row) override {
+        const DesignOutcome& outcome = *row.outcome;
+        LineBuffer line(m_out, mostBytes(row));
+        JsonObject design(line);
+        const bool plainFields = fieldsArePlainJson(row.fields);
+        if (m_layout.batch) {
+            design.number("row", row.number);
+        }
+        design.key("inputs");
+        writeInputs(line, row, plainFields);
+        if (m_layout.batch && m_layout.columns.size() > kInputCount) {
+            design.key("columns");
+            writeOtherColumns(line, row, plainFields);
+        }
+        design.key("results");
+        JsonObject results(line);
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < done; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            results.writtenKey(m_resultKeys[index]);
+            if (m_plainResults) {
+                line.append('"');
+                line.appendResult(outcome.results, index);
+                line.append('"');
+            } else {
+                appendJsonString(line, outcome.results[index]);
+            }
+        }
+        results.close();
+        design.number("results_done", done);
+        if (outcome.kind != Kind::Complete) {
+            design.string("stop", outcomeCode(outcome));
+            if (outcome.kind == Kind::NotANumber) {
+                design.string("field", inputName(outcome.invalidInput, m_layout.gainInDecibels));
+            }
+            design.string("message", outcomeMessage(row));
+        }
+        design.close();
+        line.append('\n');
+        line.commit();
+    }
+
+private:
+    // Every name a line may hold, and the punctuation around them.
+    static std::size_t mostNameBytes(const OutputLayout& layout) {
+        constexpr std::size_t kFixedNames = 256; // row, inputs, columns, results, stop, ...
+        std::size_t most = kFixedNames;
+        for (const std::string& column : layout.columns) {
+            most += mostJsonBytes(column) + 2;
+        }
+        for (const ResultColumn& column : kResultColumns) {
+            most += mostJsonBytes(column.name) + 2;
+        }
+        return most;
+    }
+
+    std::size_t mostBytes(const DesignRow& row) const {
+        const DesignOutcome& outcome = *row.outcome;
+        std::size_t most = m_mostNameBytes + 2 * kMostNumberBytes + mostJsonBytes(outcome.gain) +
+                           mostJsonBytes(outcomeCode(outcome)) + mostJsonBytes(outcomeMessage(row));
+        for (std::string_view input : row.inputs) {
+            most += mostJsonBytes(input) + 8;
+        }
+        for (std::string_view field : row.fields) {
+            most += mostJsonBytes(field);
+        }
+        for (int i = 0; i < resultsDone(outcome); ++i) {
+            // Plain results are copied in blocks of kFormattedNumberCapacity.
+            most += mostJsonBytes(outcome.results[static_cast<std::size_t>(i)]) +
+                    kFormattedNumberCapacity;
+        }
+        return most;
+    }
+
+    // plainFields: whether the row's fields, and so its inputs, need no escaping.
+    void writeInputs(LineBuffer& line, const DesignRow& row, bool plainFields) {
+        JsonObject inputs(line);
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            inputs.writtenKey(m_inputKeys[i]);
+            if (plainFields) {
+                appendPlainJsonString(line, row.inputs[i]);
+            } else {
+                appendJsonString(line, row.inputs[i]);
+            }
+        }
+        if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
+            inputs.string(kInputNames.back(), row.outcome->gain);
+        }
+        inputs.close();
+    }
+
+    void writeOtherColumns(LineBuffer& line, const DesignRow& row, bool plainFields) {
+        JsonObject columns(line);
+        for (std::size_t i = 0; i < m_layout.columns.size() && i < row.fields.size(); ++i) {
+            if (isInputColumn(i)) {
+                continue;
+            }
+            columns.writtenKey(m_columnKeys[i]);
+            if (plainFields) {
+                appendPlainJsonString(line, row.fields[i]);
+            } else {
+                appendJsonString(line, row.fields[i]);
+            }
+        }
+        columns.close();
+    }
+
+    bool isInputColumn(std::size_t column) const {
+        for (std::size_t input : m_layout.inputColumns) {
+            if (input == column) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::size_t m_mostNameBytes;
+    // Whether the results' decimal separator, and so every result, needs no escaping.
+    bool m_plainResults;
+    std::array<std::string, kInputCount> m_inputKeys;
+    std::array<std::string, kHornResultCount> m_resultKeys;
+    std::vector<std::string> m_columnKeys;
+};
+
+} // namespace
+
+std::unique_ptr<DesignWriter> makeJsonWriter(const OutputLayout& layout, BufferedSink& out) {
+    return std::make_unique<JsonWriter>(layout, out);
+}
+
+} // namespace varnoke::cli

@@ -1,0 +1,44 @@
+// The names, codes and messages that go with a design's outcome, the same in every format.
+#include "cli/design_writer.h"
+
+#include "calc/calculate_command.h"
+
+namespace varnoke::cli {
+
+using Kind = DesignOutcome::Kind;
+
+std::string_view inputName(std::size_t input, bool gainInDecibels) {
+    return gainInDecibels && input == kInputCount - 1 ? kGainDbName : kInputNames[input];
+}
+
+std::string_view outcomeCode(const DesignOutcome& outcome) {
+    switch (outcome.kind) {
+    case Kind::Complete:
+        return {};
+    case Kind::Stopped:
+        return stopCode(outcome.design.stopReason);
+    case Kind::NotANumber:
+        return kNotANumberCode;
+    case Kind::BadRow:
+        break;
+    }
+    return kBadRowCode;
+}
+
+std::string_view outcomeMessage(const DesignRow& row) {
+    const DesignOutcome& outcome = *row.outcome;
+    switch (outcome.kind) {
+    case Kind::Complete:
+        return {};
+    case Kind::Stopped:
+        return stopReasonPrompt(outcome.design.stopReason);
+    case Kind::NotANumber:
+        return invalidInputPrompt(static_cast<FieldId>(static_cast<int>(FieldId::Text1) +
+                                                       static_cast<int>(outcome.invalidInput)));
+    case Kind::BadRow:
+        break;
+    }
+    return row.problem;
+}
+
+} // namespace varnoke::cli

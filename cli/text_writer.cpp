@@ -1,0 +1,104 @@
+// Text for people at a terminal: a heading per design and a line per result. What came from
+// outside is shown with its control characters escaped, so that a file cannot drive the terminal.
+#include "cli/line_buffer.h"
+#include "cli/visible_text.h"
+#include "cli/writer_parts.h"
+
+namespace varnoke::cli {
+namespace {
+
+constexpr std::size_t kLabelWidth = 12; // "L_corrected" and a blank
+
+class TextWriter final : public LayoutWriter {
+public:
+    using LayoutWriter::LayoutWriter;
+
+    void write(const DesignRow& row) override {
+        const DesignOutcome& outcome = *row.outcome;
+        LineBuffer out(m_out, mostBytes(row));
+        if (!m_layout.single) {
+            if (!m_first) {
+                out.append('\n');
+            }
+            writeHeading(out, row);
+        }
+        m_first = false;
+        const int done = resultsDone(outcome);
+        for (int i = 0; i < done; ++i) {
+            const ResultColumn& column = kResultColumns[static_cast<std::size_t>(i)];
+            label(out, column.name);
+            out.appendResult(outcome.results, static_cast<std::size_t>(i));
+            if (!column.unit.empty()) {
+                out.append(' ');
+                out.append(column.unit);
+            }
+            out.append('\n');
+        }
+        if (outcome.kind != DesignOutcome::Kind::Complete) {
+            label(out, "stop");
+            out.append(outcomeCode(outcome));
+            out.append(": ");
+            appendVisible(out, outcomeMessage(row), true);
+            out.append('\n');
+        }
+        out.commit();
+    }
+
+private:
+    static std::size_t mostBytes(const DesignRow& row) {
+        // The heading's words and numbers, and a line for each result with its label and unit.
+        constexpr std::size_t kFixedBytes = 128;
+        constexpr std::size_t kMostResultLine = 2 + kLabelWidth + kFormattedNumberCapacity + 8;
+        const DesignOutcome& outcome = *row.outcome;
+        std::size_t most = kFixedBytes + kHornResultCount * kMostResultLine + outcome.gain.size() +
+                           outcomeCode(outcome).size() +
+                           mostVisibleBytes(outcomeMessage(row).size());
+        for (std::string_view input : row.inputs) {
+            most += mostVisibleBytes(input.size()) + 10;
+        }
+        return most;
+    }
+
+    void writeHeading(LineBuffer& out, const DesignRow& row) {
+        if (m_layout.batch) {
+            out.append("row ");
+            char digits[kMostNumberBytes];
+            out.append(std::string_view(digits, numberText(row.number, digits)));
+            out.append(": ");
+        }
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            if (i > 0) {
+                out.append(' ');
+            }
+            out.append(inputName(i, m_layout.gainInDecibels));
+            out.append('=');
+            appendVisible(out, row.inputs[i], true);
+        }
+        if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
+            out.append(" (gain=");
+            out.append(row.outcome->gain);
+            out.append(')');
+        }
+        out.append('\n');
+    }
+
+    void label(LineBuffer& out, std::string_view name) const {
+        if (!m_layout.single) {
+            out.append("  ");
+        }
+        out.append(name);
+        constexpr std::string_view kBlanks = "            ";
+        static_assert(kBlanks.size() == kLabelWidth);
+        out.append(kBlanks.substr(name.size()));
+    }
+
+    bool m_first = true;
+};
+
+} // namespace
+
+std::unique_ptr<DesignWriter> makeTextWriter(const OutputLayout& layout, BufferedSink& out) {
+    return std::make_unique<TextWriter>(layout, out);
+}
+
+} // namespace varnoke::cli

@@ -1,0 +1,26 @@
+#include "cli/visible_text.h"
+
+#include "cli/program.h"
+
+namespace varnoke::cli {
+
+std::string shownQuoted(std::string_view text) {
+    constexpr std::size_t kMostShown = 60;
+    std::size_t shown = std::min(text.size(), kMostShown);
+    while (shown < text.size() && shown > 0 && isContinuationByte(text[shown])) {
+        --shown;
+    }
+    return "'" + std::string(text.substr(0, shown)) + (shown < text.size() ? "...'" : "'");
+}
+
+void writeMessage(BufferedSink& err, std::string_view message) {
+    err.append(kProgramName);
+    err.append(": ");
+    // Escaped into a line of its own first: the sink's appends may move its buffer.
+    StringOut line;
+    appendVisible(line, message, false);
+    err.append(line.text);
+    err.append('\n');
+}
+
+} // namespace varnoke::cli
