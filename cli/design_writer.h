@@ -51,7 +51,9 @@ std::unique_ptr<DesignWriter> makeDesignWriter(OutputFormat format, const Output
                                                BufferedSink& out);
 
 // The name of an input in the output: gain_db for a gain in decibels.
-std::string_view inputName(std::size_t input, bool gainInDecibels);
+inline std::string_view inputName(std::size_t input, bool gainInDecibels) {
+    return gainInDecibels && input == kInputCount - 1 ? kGainDbName : kInputNames[input];
+}
 
 // The message that goes with an outcome that is not complete: the window's warning for a stop
 // or an input that is no number, the problem for a bad row.

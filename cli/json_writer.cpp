@@ -147,6 +147,7 @@ public:
         }
         for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
             m_resultKeys[i] = jsonKey(kResultColumns[i].name);
+            m_plainResultOpenings[i] = (i == 0 ? "" : ",") + m_resultKeys[i] + '"';
         }
         for (const std::string& column : layout.columns) {
             m_columnKeys.push_back(jsonKey(column));
@@ -168,20 +169,26 @@ public:
             writeOtherColumns(line, row, plainFields);
         }
         design.key("results");
-        JsonObject results(line);
         const int done = resultsDone(outcome);
-        for (int i = 0; i < done; ++i) {
-            const auto index = static_cast<std::size_t>(i);
-            results.writtenKey(m_resultKeys[index]);
-            if (m_plainResults) {
-                line.append('"');
+        if (m_plainResults) {
+            // Each result's name, with the comma before it and the quote after it, in one piece.
+            line.append('{');
+            for (int i = 0; i < done; ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                line.append(m_plainResultOpenings[index]);
                 line.appendResult(outcome.results, index);
                 line.append('"');
-            } else {
+            }
+            line.append('}');
+        } else {
+            JsonObject results(line);
+            for (int i = 0; i < done; ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                results.writtenKey(m_resultKeys[index]);
                 appendJsonString(line, outcome.results[index]);
             }
+            results.close();
         }
-        results.close();
         design.number("results_done", done);
         if (outcome.kind != Kind::Complete) {
             design.string("stop", outcomeCode(outcome));
@@ -274,6 +281,7 @@ private:
     bool m_plainResults;
     std::array<std::string, kInputCount> m_inputKeys;
     std::array<std::string, kHornResultCount> m_resultKeys;
+    std::array<std::string, kHornResultCount> m_plainResultOpenings;
     std::vector<std::string> m_columnKeys;
 };
 

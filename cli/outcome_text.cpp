@@ -7,10 +7,6 @@ namespace varnoke::cli {
 
 using Kind = DesignOutcome::Kind;
 
-std::string_view inputName(std::size_t input, bool gainInDecibels) {
-    return gainInDecibels && input == kInputCount - 1 ? kGainDbName : kInputNames[input];
-}
-
 std::string_view outcomeCode(const DesignOutcome& outcome) {
     switch (outcome.kind) {
     case Kind::Complete:

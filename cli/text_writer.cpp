@@ -1,8 +1,12 @@
 // Text for people at a terminal: a heading per design and a line per result. What came from
 // outside is shown with its control characters escaped, so that a file cannot drive the terminal.
+#include "cli/byte_scan.h"
 #include "cli/line_buffer.h"
 #include "cli/visible_text.h"
 #include "cli/writer_parts.h"
+
+#include <array>
+#include <string>
 
 namespace varnoke::cli {
 namespace {
@@ -11,7 +15,17 @@ constexpr std::size_t kLabelWidth = 12; // "L_corrected" and a blank
 
 class TextWriter final : public LayoutWriter {
 public:
-    using LayoutWriter::LayoutWriter;
+    TextWriter(const OutputLayout& layout, BufferedSink& out)
+        : LayoutWriter(layout, out) {
+        // Each result's line but the number, made once: three appends a line instead of seven.
+        for (std::size_t i = 0; i < kHornResultCount; ++i) {
+            StringOut label;
+            appendLabel(label, kResultColumns[i].name);
+            m_resultLabels[i] = label.text;
+            const std::string_view unit = kResultColumns[i].unit;
+            m_resultEnds[i] = (unit.empty() ? "" : " " + std::string(unit)) + "\n";
+        }
+    }
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
@@ -20,22 +34,18 @@ public:
             if (!m_first) {
                 out.append('\n');
             }
-            writeHeading(out, row);
+            writeHeading(out, row, areVisible(row.fields));
         }
         m_first = false;
         const int done = resultsDone(outcome);
         for (int i = 0; i < done; ++i) {
-            const ResultColumn& column = kResultColumns[static_cast<std::size_t>(i)];
-            label(out, column.name);
-            out.appendResult(outcome.results, static_cast<std::size_t>(i));
-            if (!column.unit.empty()) {
-                out.append(' ');
-                out.append(column.unit);
-            }
-            out.append('\n');
+            const auto result = static_cast<std::size_t>(i);
+            out.append(m_resultLabels[result]);
+            out.appendResult(outcome.results, result);
+            out.append(m_resultEnds[result]);
         }
         if (outcome.kind != DesignOutcome::Kind::Complete) {
-            label(out, "stop");
+            appendLabel(out, "stop");
             out.append(outcomeCode(outcome));
             out.append(": ");
             appendVisible(out, outcomeMessage(row), true);
@@ -59,7 +69,14 @@ private:
         return most;
     }
 
-    void writeHeading(LineBuffer& out, const DesignRow& row) {
+    // Whether a batch row's fields, and so its inputs, have nothing to escape, found in one look
+    // at all of them where they stand together in the input.
+    static bool areVisible(std::span<const std::string_view> fields) {
+        const std::optional<std::string_view> stretch = stretchOfFields(fields, std::nullopt);
+        return stretch && !holdsAnyByteOf<true, '\x7F'>(*stretch);
+    }
+
+    void writeHeading(LineBuffer& out, const DesignRow& row, bool visibleInputs) {
         if (m_layout.batch) {
             out.append("row ");
             char digits[kMostNumberBytes];
@@ -72,7 +89,11 @@ private:
             }
             out.append(inputName(i, m_layout.gainInDecibels));
             out.append('=');
-            appendVisible(out, row.inputs[i], true);
+            if (visibleInputs) {
+                out.append(row.inputs[i]);
+            } else {
+                appendVisible(out, row.inputs[i], true);
+            }
         }
         if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
             out.append(" (gain=");
@@ -82,7 +103,7 @@ private:
         out.append('\n');
     }
 
-    void label(LineBuffer& out, std::string_view name) const {
+    template <typename Out> void appendLabel(Out& out, std::string_view name) const {
         if (!m_layout.single) {
             out.append("  ");
         }
@@ -93,6 +114,8 @@ private:
     }
 
     bool m_first = true;
+    std::array<std::string, kHornResultCount> m_resultLabels;
+    std::array<std::string, kHornResultCount> m_resultEnds;
 };
 
 } // namespace
