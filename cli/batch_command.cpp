@@ -1,0 +1,158 @@
+#include "cli/batch_command.h"
+
+#include "cli/blanks.h"
+#include "cli/design_evaluator.h"
+#include "cli/design_report.h"
+#include "cli/design_writer.h"
+#include "cli/record_reader.h"
+#include "cli/text_decoding.h"
+#include "cli/visible_text.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnoke::cli {
+namespace {
+
+// The names the program writes after the input columns; an input column of one of these names
+// would be written twice, so it is computed again instead of copied.
+bool isOutputColumn(std::string_view name, bool gainInDecibels) {
+    constexpr std::array<std::string_view, 3> kOutcomeColumns = {"results_done", "stop", "message"};
+    return std::any_of(kResultColumns.begin(), kResultColumns.end(),
+                       [&](const ResultColumn& column) { return column.name == name; }) ||
+           std::find(kOutcomeColumns.begin(), kOutcomeColumns.end(), name) !=
+               kOutcomeColumns.end() ||
+           (gainInDecibels && name == kInputNames.back());
+}
+
+// A batch's header: what the output shows, and which fields of each record it takes.
+struct BatchHeader {
+    OutputLayout layout;
+    std::size_t fieldCount = 0;
+    std::vector<std::size_t> keptFields;
+};
+
+// The layout of a batch: its header's columns, where the inputs stand, and how the gain is given.
+BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSink& err) {
+    Record record;
+    if (!reader.next(record)) {
+        throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
+                      "and gain (or gain_db)");
+    }
+    if (!record.problem.empty()) {
+        throw IoError(name + ": cannot read the header: " + record.problem);
+    }
+    std::vector<std::string_view> names;
+    for (std::string_view field : record.fields) {
+        const std::string_view columnName = trimBlanks(field);
+        if (std::find(names.begin(), names.end(), columnName) != names.end()) {
+            throw IoError(name + ": the header names the column '" + std::string(columnName) +
+                          "' twice; every column needs a name of its own");
+        }
+        names.push_back(columnName);
+    }
+    const auto findColumn = [&](std::string_view columnName) -> std::optional<std::size_t> {
+        const auto it = std::find(names.begin(), names.end(), columnName);
+        if (it == names.end()) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(it - names.begin());
+    };
+    BatchHeader header;
+    header.fieldCount = record.fields.size();
+    header.layout.batch = true;
+    header.layout.gainInDecibels = findColumn(kGainDbName).has_value();
+    std::string recomputed;
+    for (std::size_t column = 0; column < names.size(); ++column) {
+        if (isOutputColumn(names[column], header.layout.gainInDecibels)) {
+            recomputed += (recomputed.empty() ? "" : ", ") + std::string(names[column]);
+            continue;
+        }
+        header.keptFields.push_back(column);
+        header.layout.columns.emplace_back(record.fields[column]);
+    }
+    if (!recomputed.empty()) {
+        writeMessage(err, name + ": the columns " + recomputed +
+                              " are results; they are computed again, not copied");
+    }
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const std::string_view inputColumn =
+            i == kInputCount - 1 && header.layout.gainInDecibels ? kGainDbName : kInputNames[i];
+        const std::optional<std::size_t> found = findColumn(inputColumn);
+        if (!found) {
+            throw IoError(name + ": the header has no column '" + std::string(kInputNames[i]) +
+                          "'" + (i == kInputCount - 1 ? " (or 'gain_db')" : "") +
+                          "; it needs a, b, freq and gain, in any order");
+        }
+        header.layout.inputColumns[i] = static_cast<std::size_t>(
+            std::find(header.keptFields.begin(), header.keptFields.end(), *found) -
+            header.keptFields.begin());
+    }
+    return header;
+}
+
+} // namespace
+
+int runBatch(const Options& options, const NumberConventions& conventions, Environment& system,
+             BufferedSink& out, BufferedSink& err) {
+    const std::string& path = *options.input;
+    std::unique_ptr<ByteSource> file;
+    if (path != "-") {
+        file = system.openFile(path);
+    }
+    const std::string name = path == "-" ? "standard input" : "'" + path + "'";
+    DecodingSource decoded(file ? *file : system.standardInput(), options.encoding, name,
+                           [&](const std::string& note) { writeMessage(err, note); });
+    RecordReader reader(decoded);
+    BatchHeader header = readHeader(reader, name, err);
+    header.layout.decimalSeparator = conventions.decimalSeparator;
+    header.layout.delimiter = csvDelimiter(options, conventions);
+    if (options.format == OutputFormat::Csv &&
+        (options.bom || decoded.hadByteOrderMarkOrLegacyEncoding())) {
+        out.append(kUtf8ByteOrderMark);
+    }
+    const auto writer = makeDesignWriter(options.format, header.layout, out);
+    writer->writeHeader();
+
+    DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);
+    DesignReport report(err);
+    DesignOutcome outcome;
+    Record record;
+    std::vector<std::string_view> fields(header.keptFields.size());
+    std::string problem;
+    // One row for the whole batch, every part of it set again for each record: a fresh one
+    // would be cleared with a string instruction that costs more than the rest of the loop.
+    DesignRow row;
+    row.outcome = &outcome;
+    row.fields = fields;
+    while (reader.next(record)) {
+        row.number = record.line;
+        row.problem = {};
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const std::size_t field = header.keptFields[k];
+            fields[k] = field < record.fields.size() ? record.fields[field] : std::string_view();
+        }
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            row.inputs[i] = fields[header.layout.inputColumns[i]];
+        }
+        if (!record.problem.empty() || record.fields.size() != header.fieldCount) {
+            problem = !record.problem.empty()
+                          ? record.problem
+                          : "has " + std::to_string(record.fields.size()) +
+                                " fields where the header has " + std::to_string(header.fieldCount);
+            outcome.markBadRow();
+            row.problem = problem;
+        } else {
+            evaluator.evaluate(row.inputs, outcome);
+        }
+        writer->write(row);
+        out.flushIfFull();
+        report.add(row, "row", header.layout.gainInDecibels);
+    }
+    return report.status();
+}
+
+} // namespace varnoke::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/io.h"
+#include "cli/options.h"
+#include "cli/program.h"
+
+#include "calc/conversions.h"
+
+namespace varnoke::cli {
+
+// Computes the designs of a CSV, semicolon-separated or TSV file (--input), one output row per
+// record, its other columns passed through. Returns the exit status; throws IoError for a file
+// that cannot be read or a header that names no design.
+int runBatch(const Options& options, const NumberConventions& conventions, Environment& system,
+             BufferedSink& out, BufferedSink& err);
+
+} // namespace varnoke::cli

@@ -1,0 +1,51 @@
+#include "cli/design_report.h"
+
+#include "cli/program.h"
+#include "cli/visible_text.h"
+
+namespace varnoke::cli {
+
+void DesignReport::addIncomplete(const DesignRow& row, std::string_view placeName,
+                                 bool gainInDecibels) {
+    const DesignOutcome& outcome = *row.outcome;
+    std::string message = placeName.empty()
+                              ? std::string()
+                              : std::string(placeName) + " " + std::to_string(row.number) + ": ";
+    switch (outcome.kind) {
+    case DesignOutcome::Kind::Complete:
+        return;
+    case DesignOutcome::Kind::Stopped:
+        m_stopped = true;
+        message += "stopped after " + std::to_string(outcome.design.resultsDone) + " of " +
+                   std::to_string(kHornResultCount) +
+                   " results: " + std::string(outcomeCode(outcome)) + ": " +
+                   std::string(outcomeMessage(row));
+        break;
+    case DesignOutcome::Kind::NotANumber:
+        m_wrongEntry = true;
+        message += std::string(inputName(outcome.invalidInput, gainInDecibels)) + ": " +
+                   shownQuoted(row.inputs[outcome.invalidInput]) + " is not a number";
+        break;
+    case DesignOutcome::Kind::BadRow:
+        m_wrongEntry = true;
+        message += row.problem;
+        break;
+    }
+    writeMessage(m_err, message);
+    m_err.flushIfFull();
+}
+
+int DesignReport::status() const {
+    return m_wrongEntry ? kExitNotANumber : (m_stopped ? kExitStopped : kExitComplete);
+}
+
+// CSV for spreadsheets: ';' between fields where numbers have a decimal comma, as Excel expects
+// in those locales, unless --delimiter says otherwise.
+char csvDelimiter(const Options& options, const NumberConventions& conventions) {
+    if (options.delimiter) {
+        return *options.delimiter;
+    }
+    return conventions.decimalSeparator.find(',') != std::string::npos ? ';' : ',';
+}
+
+} // namespace varnoke::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/design_writer.h"
+#include "cli/io.h"
+#include "cli/options.h"
+
+#include "calc/conversions.h"
+
+#include <string>
+#include <string_view>
+
+namespace varnoke::cli {
+
+// Keeps the worst status of the designs written, and says on standard error what went wrong
+// with each design that did not compute all its results.
+class DesignReport {
+public:
+    explicit DesignReport(BufferedSink& err)
+        : m_err(err) {}
+
+    // placeName is "row" or "design", or empty for a lone design.
+    void add(const DesignRow& row, std::string_view placeName, bool gainInDecibels) {
+        if (row.outcome->kind != DesignOutcome::Kind::Complete) {
+            addIncomplete(row, placeName, gainInDecibels);
+        }
+    }
+
+    int status() const;
+
+private:
+    void addIncomplete(const DesignRow& row, std::string_view placeName, bool gainInDecibels);
+
+    BufferedSink& m_err;
+    bool m_wrongEntry = false;
+    bool m_stopped = false;
+};
+
+// The CSV delimiter of a run: --delimiter, or what spreadsheets in the locale expect.
+char csvDelimiter(const Options& options, const NumberConventions& conventions);
+
+} // namespace varnoke::cli

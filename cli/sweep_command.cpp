@@ -1,0 +1,79 @@
+#include "cli/sweep_command.h"
+
+#include "cli/design_evaluator.h"
+#include "cli/design_report.h"
+#include "cli/design_writer.h"
+#include "cli/program.h"
+#include "cli/value_list.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnoke::cli {
+
+int runSweep(const Options& options, const NumberConventions& conventions, BufferedSink& out,
+             BufferedSink& err) {
+    const bool inDecibels = options.gainDb.has_value();
+    const std::array<const std::optional<std::string>*, kInputCount> given = {
+        &options.a, &options.b, &options.freq, inDecibels ? &options.gainDb : &options.gain};
+    std::vector<ValueList> axes;
+    std::uint64_t total = 1;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const std::string optionName =
+            "--" + std::string(i == kInputCount - 1 && inDecibels ? "gain-db" : kInputNames[i]);
+        try {
+            axes.push_back(ValueList::parse(**given[i], conventions, kMostDesigns));
+        } catch (const RangeError& error) {
+            throw UsageError(optionName + ": " + error.what());
+        }
+        total = std::min(total * axes.back().count(), kMostDesigns + 1);
+    }
+    if (total > kMostDesigns) {
+        throw UsageError("the sweep has more than " + std::to_string(kMostDesigns) +
+                         " designs; split it into smaller ones");
+    }
+
+    OutputLayout layout;
+    layout.gainInDecibels = inDecibels;
+    layout.single = total == 1;
+    layout.decimalSeparator = conventions.decimalSeparator;
+    layout.delimiter = csvDelimiter(options, conventions);
+    if (options.format == OutputFormat::Csv && options.bom) {
+        out.append(kUtf8ByteOrderMark);
+    }
+    const auto writer = makeDesignWriter(options.format, layout, out);
+    writer->writeHeader();
+    DesignEvaluator evaluator(conventions, inDecibels);
+    DesignReport report(err);
+    DesignOutcome outcome;
+    std::array<std::uint64_t, kInputCount> index{};
+    std::array<std::string, kInputCount> texts;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        texts[i] = axes[i].text(0);
+    }
+    // One row for the whole sweep, as for batches.
+    DesignRow row;
+    row.outcome = &outcome;
+    for (std::uint64_t number = 1; number <= total; ++number) {
+        row.number = static_cast<std::int64_t>(number);
+        row.inputs = {texts[0], texts[1], texts[2], texts[3]};
+        evaluator.evaluate(row.inputs, outcome);
+        writer->write(row);
+        out.flushIfFull();
+        report.add(row, layout.single ? "" : "design", inDecibels);
+        // The next combination: the gain fastest, a slowest.
+        for (std::size_t i = kInputCount; i-- > 0;) {
+            index[i] = index[i] + 1 == axes[i].count() ? 0 : index[i] + 1;
+            texts[i] = axes[i].text(index[i]);
+            if (index[i] != 0) {
+                break;
+            }
+        }
+    }
+    return report.status();
+}
+
+} // namespace varnoke::cli
