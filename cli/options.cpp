@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -169,7 +170,7 @@ private:
         if (entry == nullptr) {
             throw UsageError(unknownOptionMessage(name));
         }
-        if (!m_seen.insert(std::string(name)).second) {
+        if (!m_options.given.insert(std::string(name)).second) {
             throw UsageError("--" + std::string(name) + " is given twice");
         }
         std::optional<std::string> value;
@@ -203,7 +204,6 @@ private:
     const std::vector<std::string>& m_arguments;
     std::size_t m_next = 0;
     Options m_options;
-    std::set<std::string> m_seen;
 };
 
 } // namespace
@@ -212,7 +212,32 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     return Parser(arguments).run();
 }
 
+namespace {
+
+// Options that do nothing in the run the others ask for: refused, as a user who gives one
+// expects it to do something.
+void refuseIgnoredOptions(const Options& options) {
+    const bool exporting = options.exportKind.has_value();
+    const bool csv = options.format == OutputFormat::Csv;
+    const std::array<std::tuple<std::string_view, bool, std::string_view>, 6> kIgnored{{
+        {"format", exporting, "does nothing with --export, which writes the horn itself"},
+        {"delimiter", exporting, "does nothing with --export, which writes the horn itself"},
+        {"bom", exporting, "does nothing with --export, which writes the horn itself"},
+        {"delimiter", !csv, "goes with --format csv"},
+        {"bom", !csv, "goes with --format csv"},
+        {"encoding", !options.input, "goes with --input; the command line is read as it is"},
+    }};
+    for (const auto& [name, ignored, why] : kIgnored) {
+        if (ignored && options.isGiven(name)) {
+            throw UsageError("--" + std::string(name) + " " + std::string(why));
+        }
+    }
+}
+
+} // namespace
+
 void checkOptions(const Options& options) {
+    refuseIgnoredOptions(options);
     const std::array<std::pair<const char*, bool>, 5> designInputs{{
         {"--a", options.a.has_value()},
         {"--b", options.b.has_value()},

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ struct Options {
     bool locale = false;
     bool help = false;
     bool version = false;
+    // The names of the options given, without their dashes: some have a default that looks
+    // the same as the value given.
+    std::set<std::string, std::less<>> given;
+    bool isGiven(std::string_view name) const { return given.find(name) != given.end(); }
 };
 
 // A command line that cannot be run; the text says what to change.
@@ -52,7 +57,8 @@ public:
 Options parseOptions(const std::vector<std::string>& arguments);
 
 // Throws UsageError unless the options describe designs: the four inputs with exactly one of
-// --gain and --gain-db, or --input alone.
+// --gain and --gain-db, or --input alone; and for an option that the run would ignore, such as
+// --format with --export or --delimiter with JSON, naming it.
 void checkOptions(const Options& options);
 
 } // namespace varnoke::cli

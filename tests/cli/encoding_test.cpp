@@ -185,8 +185,9 @@ TEST(EncodingOptionTest, BomOptionMarksCsvAlone) {
     EXPECT_EQ(plain.out.rfind("a,b,freq,gain,名称,", 0), 0u) << plain.out;
     EXPECT_EQ(environment.run({"--input", "in.csv", "--format", "csv", "--bom"}).out,
               kMark + plain.out);
-    EXPECT_EQ(environment.run({"--input", "in.csv", "--format", "json", "--bom"}).out,
-              environment.run({"--input", "in.csv", "--format", "json"}).out);
+    // Beside JSON it would do nothing, so it is refused.
+    EXPECT_EQ(environment.run({"--input", "in.csv", "--format", "json", "--bom"}).status,
+              kExitUsage);
     const RunResult sweep = environment.run({"--a", "22.86", "--b", "10.16", "--freq", "10",
                                              "--gain", "100", "--format", "csv", "--bom"});
     EXPECT_EQ(sweep.out.rfind(std::string(kMark) + "a,b,freq,gain,A,", 0), 0u) << sweep.out;

@@ -204,6 +204,76 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"--a", "1:10000:1", "--b", "1:10000:1", "--freq", "10", "--gain",
                                  "100"}));
 
+// Options the run would ignore: refused in one line naming the option, before anything runs.
+struct IgnoredOptionCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const IgnoredOptionCase& c) {
+    return out << c.name;
+}
+
+class IgnoredOptionTest : public ::testing::TestWithParam<IgnoredOptionCase> {};
+
+TEST_P(IgnoredOptionTest, IsRefusedInOneLineNamingIt) {
+    const testing::RunResult result = runWith(GetParam().arguments);
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "varnoke-calc: " + GetParam().message +
+                              "\nTry 'varnoke-calc --help' for more information.\n");
+}
+
+const std::vector<std::string> kExportToStdout =
+    withArguments(kWorkedExample, {"--export", "stl", "--output", "-"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, IgnoredOptionTest,
+    ::testing::Values(
+        IgnoredOptionCase{"FormatWithExport", withArguments(kExportToStdout, {"--format", "json"}),
+                          "--format does nothing with --export, which writes the horn itself"},
+        // Even the format that is the default: the user asked for something.
+        IgnoredOptionCase{"TextFormatWithExport", withArguments(kExportToStdout, {"--format=text"}),
+                          "--format does nothing with --export, which writes the horn itself"},
+        IgnoredOptionCase{"DelimiterWithExport",
+                          withArguments(kExportToStdout, {"--delimiter", ";"}),
+                          "--delimiter does nothing with --export, which writes the horn itself"},
+        IgnoredOptionCase{"BomWithExport", withArguments(kExportToStdout, {"--bom"}),
+                          "--bom does nothing with --export, which writes the horn itself"},
+        IgnoredOptionCase{"DelimiterWithText",
+                          withArguments(kWorkedExample, {"--delimiter", "tab"}),
+                          "--delimiter goes with --format csv"},
+        IgnoredOptionCase{"BomWithJson",
+                          withArguments(kWorkedExample, {"--format", "json", "--bom"}),
+                          "--bom goes with --format csv"},
+        IgnoredOptionCase{"EncodingWithoutInput",
+                          withArguments(kWorkedExample, {"--encoding", "gb18030"}),
+                          "--encoding goes with --input; the command line is read as it is"},
+        IgnoredOptionCase{"EncodingWithExport",
+                          withArguments(kExportToStdout, {"--encoding", "utf-8"}),
+                          "--encoding goes with --input; the command line is read as it is"}),
+    ::testing::PrintToStringParamName());
+
+TEST(IgnoredOptionTest, TheSameOptionsWhereTheyDoSomethingAreAccepted) {
+    EXPECT_EQ(
+        runWith(withArguments(kWorkedExample, {"--format", "csv", "--delimiter", ";", "--bom"}))
+            .status,
+        kExitComplete);
+    EXPECT_EQ(runWith({"--input", "-", "--encoding", "utf-8", "--format", "text"},
+                      "a,b,freq,gain\n22.86,10.16,10,100\n")
+                  .status,
+              kExitComplete);
+    // --locale reads the export's numbers, --wall among them.
+    FakeEnvironment german;
+    german.locale = NumberConventions{",", "."};
+    const testing::RunResult stl =
+        german.run(withArguments({"--a", "22,86", "--b", "10,16", "--freq", "10", "--gain", "100",
+                                  "--export", "stl", "--output", "-", "--wall", "1,5"},
+                                 {"--locale"}));
+    EXPECT_EQ(stl.status, kExitComplete) << stl.err;
+}
+
 TEST(UsageErrorTest, RefusesMoreThanTenMillionDesignsBeforeComputingAny) {
     FakeEnvironment environment;
     const testing::RunResult refused = environment.run(

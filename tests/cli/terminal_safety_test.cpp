@@ -129,7 +129,6 @@ TEST(VisibleTextTest, QuotedCutsLongTextsAtTheStartOfACharacter) {
 // A batch with a hostile field in each input column in turn and in a column passed through.
 class HostileBatchTest : public ::testing::TestWithParam<std::tuple<HostileField, std::size_t>> {
 protected:
-    static constexpr std::size_t kColumns = 5;
     static std::string file(const std::string& field, std::size_t column) {
         std::vector<std::string> cells = {"22.86", "10.16", "10", "100", "name"};
         cells[column] = field;
