@@ -40,12 +40,13 @@ ensure_packages() {
 
 # What building and testing the program needs on Debian or Ubuntu. The varnoke-calc tests make
 # the locales they run under from the locale sources (locales) and format its manual page
-# (groff-base); MPFR is the reference of the decibel test; --locale reads CLDR through ICU.
+# (groff-base); MPFR is the reference of the decibel test, mpmath that of the horn's analysis;
+# --locale reads CLDR through ICU.
 ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n \
-        locales groff-base libmpfr-dev libicu-dev
+        locales groff-base libmpfr-dev libicu-dev python3-mpmath python3-pytest
     # The accessibility test drives the program through the AT-SPI bus under Xvfb.
     ensure_packages xvfb dbus at-spi2-core python3-pyatspi
     ensure_python_packages
@@ -129,7 +130,7 @@ apt_lists_fetched() {
 # to build against it (Debian's libgtest is built for libstdc++).
 ensure_libcxx_packages() {
     ensure_packages clang libc++-dev libc++abi-dev googletest libfast-float-dev cmake ninja-build \
-        libicu-dev pkgconf
+        libicu-dev pkgconf python3-mpmath python3-pytest
 }
 
 # Cross-building Qt and Varnoke for 64-bit Windows, running them under Wine, and packaging them.

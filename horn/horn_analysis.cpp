@@ -1,0 +1,322 @@
+#include "horn_analysis.h"
+
+#include "fresnel.h"
+#include "portable_math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace varnoke::horn {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kHalfPower = 0.5;  // -10·log10(2) dB
+constexpr double kTenthPower = 0.1; // -10 dB
+constexpr double kWidestAngle = 90.0;
+// The pattern is the Fourier transform of an aperture field D wide: as a function of sin θ its
+// power holds no detail finer than λ/(2D). Sampling at λ/(8D) (never coarser than 1°) finds
+// every crossing and every lobe; the bracketed ones are then refined.
+constexpr double kSamplesPerLobe = 8.0;
+constexpr double kCoarsestStep = 1.0;
+constexpr int kRootSteps = 100;
+constexpr int kGoldenSteps = 48;
+constexpr double kGoldenRatio = 0.6180339887498949;
+
+// F(m + w) - F(m - w) without the phase exp(iπ(m² + w²)/2) that the two share, w > 0. The
+// shared phase is large where m is, and a pattern needs only magnitudes and the phase between
+// windows; beyond the series the halves (1 ± i)/2 cancel exactly and only the tails remain,
+// whose phases differ by exp(±iπ·m·w).
+Complex fresnelWindow(double m, double w) {
+    if (m - w >= kFresnelSeriesLimit || m + w <= -kFresnelSeriesLimit) {
+        const SinCos turn = sinCosQuarterTurns(exactProduct(2.0 * m, w));
+        const Complex half{turn.cos, turn.sin}; // exp(iπ·m·w)
+        if (m > 0.0) {
+            return fresnelTail(m - w) * conj(half) - fresnelTail(m + w) * half;
+        }
+        return fresnelTail(-m - w) * half - fresnelTail(w - m) * conj(half);
+    }
+    const SinCos shared = sinCosQuarterTurns(exactProduct(m, m) + exactProduct(w, w));
+    return (fresnel(m + w) - fresnel(m - w)) * Complex{shared.cos, -shared.sin};
+}
+
+// Where the power p falls to level between lo (above it) and hi (at or below it), by the
+// Illinois variant of regula falsi.
+template <typename Power> double crossing(const Power& power, double lo, double hi, double level) {
+    double a = lo;
+    double fa = power(a) - level;
+    double b = hi;
+    double fb = power(b) - level;
+    int side = 0;
+    for (int step = 0; step < kRootSteps && b - a > 0x1p-52 * b; ++step) {
+        double c = (a * fb - b * fa) / (fb - fa);
+        if (!(c > a && c < b)) {
+            c = 0.5 * (a + b);
+        }
+        const double fc = power(c) - level;
+        if (fc <= 0.0) {
+            b = c;
+            fb = fc;
+            if (side == -1) {
+                fa *= 0.5;
+            }
+            side = -1;
+        } else {
+            a = c;
+            fa = fc;
+            if (side == 1) {
+                fb *= 0.5;
+            }
+            side = 1;
+        }
+    }
+    return 0.5 * (a + b);
+}
+
+// The largest power between lo and hi, by golden-section search.
+template <typename Power> double peak(const Power& power, double lo, double hi) {
+    double x1 = hi - kGoldenRatio * (hi - lo);
+    double x2 = lo + kGoldenRatio * (hi - lo);
+    double f1 = power(x1);
+    double f2 = power(x2);
+    for (int step = 0; step < kGoldenSteps; ++step) {
+        if (f1 < f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGoldenRatio * (hi - lo);
+            f2 = power(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGoldenRatio * (hi - lo);
+            f1 = power(x1);
+        }
+    }
+    return std::max(f1, f2);
+}
+
+struct PlaneFigures {
+    std::optional<double> halfPower;
+    std::optional<double> tenDecibels;
+    std::optional<double> sidelobe;
+};
+
+template <typename Power>
+PlaneFigures searchPlane(const Power& power, double wavelength, double width) {
+    const double finest = wavelength / (kSamplesPerLobe * width) * kDegreesPerRadian;
+    const double wanted = std::min(kCoarsestStep, finest);
+    const auto count = static_cast<std::size_t>(std::ceil(kWidestAngle / wanted));
+    const double step = kWidestAngle / static_cast<double>(count);
+    std::vector<double> samples(count + 1);
+    for (std::size_t i = 0; i <= count; ++i) {
+        samples[i] = power(static_cast<double>(i) * step);
+    }
+    const auto angle = [step](std::size_t i) {
+        return static_cast<double>(i) * step;
+    };
+
+    PlaneFigures figures;
+    const auto beamwidth = [&](double level) -> std::optional<double> {
+        for (std::size_t i = 1; i <= count; ++i) {
+            if (samples[i] <= level) {
+                return 2.0 * crossing(power, angle(i - 1), angle(i), level);
+            }
+        }
+        return std::nullopt;
+    };
+    figures.halfPower = beamwidth(kHalfPower);
+    figures.tenDecibels = beamwidth(kTenthPower);
+
+    std::size_t firstMinimum = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (samples[i] < samples[i - 1] && samples[i] <= samples[i + 1]) {
+            firstMinimum = i;
+            break;
+        }
+    }
+    if (firstMinimum == 0) {
+        return figures;
+    }
+    std::optional<double> highest;
+    for (std::size_t i = firstMinimum + 1; i < count; ++i) {
+        if (samples[i] >= samples[i - 1] && samples[i] > samples[i + 1]) {
+            const double top = peak(power, angle(i - 1), angle(i + 1));
+            if (!highest || top > *highest) {
+                highest = top;
+            }
+        }
+    }
+    if (highest) {
+        figures.sidelobe = decibelsOf(*highest);
+    }
+    return figures;
+}
+
+// κ = 1/ℓ + 1/R in each plane: the curvature of the aperture's phase seen from the range.
+struct Curvatures {
+    double e = 0.0;
+    double h = 0.0;
+};
+
+Curvatures curvatures(const HornShape& horn, double distance) {
+    const double toRange = 1.0 / distance; // 0 for the far field
+    return {(horn.B - horn.b) / (horn.flare * horn.B) + toRange,
+            (horn.A - horn.a) / (horn.flare * horn.A) + toRange};
+}
+
+} // namespace
+
+std::string_view refusalText(AnalysisRefusal refusal) {
+    switch (refusal) {
+    case AnalysisRefusal::None:
+        return "";
+    case AnalysisRefusal::NotFinite:
+        return "every dimension, the frequency and the distance must be finite numbers";
+    case AnalysisRefusal::FeedNotPositive:
+        return "the feed's a and b must be greater than 0";
+    case AnalysisRefusal::FlareNotPositive:
+        return "the flare length must be greater than 0";
+    case AnalysisRefusal::ApertureNotWider:
+        return "the aperture's A must be greater than the feed's a";
+    case AnalysisRefusal::ApertureNotTaller:
+        return "the aperture's B must be greater than the feed's b";
+    case AnalysisRefusal::FrequencyNotPositive:
+        return "the frequency must be greater than 0";
+    case AnalysisRefusal::BelowCutoff:
+        return "the frequency must be above the feed's TE10 cut-off c/(2a)";
+    case AnalysisRefusal::DistanceNotPositive:
+        return "the distance must be greater than 0";
+    }
+    return "";
+}
+
+AnalysisRefusal checkAnalysis(const HornShape& horn, double frequencyGHz, double distance) {
+    for (double value : {horn.a, horn.b, horn.A, horn.B, horn.flare, frequencyGHz}) {
+        if (!std::isfinite(value)) {
+            return AnalysisRefusal::NotFinite;
+        }
+    }
+    if (std::isnan(distance)) {
+        return AnalysisRefusal::NotFinite;
+    }
+    if (!(horn.a > 0.0 && horn.b > 0.0)) {
+        return AnalysisRefusal::FeedNotPositive;
+    }
+    if (!(horn.flare > 0.0)) {
+        return AnalysisRefusal::FlareNotPositive;
+    }
+    if (!(horn.A > horn.a)) {
+        return AnalysisRefusal::ApertureNotWider;
+    }
+    if (!(horn.B > horn.b)) {
+        return AnalysisRefusal::ApertureNotTaller;
+    }
+    if (!(frequencyGHz > 0.0)) {
+        return AnalysisRefusal::FrequencyNotPositive;
+    }
+    // The guide propagates only above f_c = c/(2a).
+    if (!(2.0 * horn.a * frequencyGHz > kSpeedOfLightMmGHz)) {
+        return AnalysisRefusal::BelowCutoff;
+    }
+    if (!(distance > 0.0)) {
+        return AnalysisRefusal::DistanceNotPositive;
+    }
+    return AnalysisRefusal::None;
+}
+
+HornPatterns::HornPatterns(const HornShape& horn, double frequencyGHz, double distance) {
+    const double lambda = kSpeedOfLightMmGHz / frequencyGHz;
+    const Curvatures kappa = curvatures(horn, distance);
+    const double kappaE = kappa.e;
+    const double kappaH = kappa.h;
+    m_wavelength = lambda;
+    m_muE = std::sqrt(2.0 / (lambda * kappaE));
+    m_wE = horn.B * std::sqrt(kappaE / (2.0 * lambda));
+    m_muH = std::sqrt(2.0 / (lambda * kappaH));
+    m_wH = horn.A * std::sqrt(kappaH / (2.0 * lambda));
+    m_nuH = lambda * m_muH / (2.0 * horn.A);
+    m_axisE = ePower(0.0);
+    m_axisH = hPower(0.0);
+}
+
+// I_E(k sin θ) = ρ·exp(iφ)·conj(F(μ sin θ + w) - F(μ sin θ - w)), ρ = √(λℓ/2), for a phase φ
+// that the magnitude does not see.
+double HornPatterns::ePower(double thetaDegrees) const {
+    const SinCos angle = sinCosDegrees(std::fabs(thetaDegrees)); // even in θ, to the last bit
+    const double field = norm(fresnelWindow(angle.sin * m_muE, m_wE));
+    if (m_axisE == 0.0) {
+        return field;
+    }
+    const double obliquity = 0.5 * (1.0 + angle.cos);
+    return obliquity * obliquity * field / m_axisE;
+}
+
+// cos(πx/A) is the sum of two exponentials: I_H is the sum of two such windows, centred at
+// μ sin θ ∓ ν. Their own phases, exp(iπ(μ sin θ ∓ ν)²/2), are what completing the square left
+// over and cancel against its exp(-jq'²ℓ/(2k)) exactly, so the windows add as they are.
+double HornPatterns::hPower(double thetaDegrees) const {
+    const SinCos angle = sinCosDegrees(std::fabs(thetaDegrees));
+    const double centre = angle.sin * m_muH;
+    const double field =
+        norm(fresnelWindow(centre - m_nuH, m_wH) + fresnelWindow(centre + m_nuH, m_wH));
+    if (m_axisH == 0.0) {
+        return field;
+    }
+    const double obliquity = 0.5 * (1.0 + angle.cos);
+    return obliquity * obliquity * field / m_axisH;
+}
+
+PatternLevels HornPatterns::levelsAt(double thetaDegrees) const {
+    return {decibelsOf(ePower(thetaDegrees)), decibelsOf(hPower(thetaDegrees))};
+}
+
+double HornPatterns::rE() const {
+    return norm(fresnel(m_wE)) / (m_wE * m_wE);
+}
+
+double HornPatterns::rH() const {
+    // u, v = ν ± w: a window. Taken as one, a nearly in-phase aperture (t near 0, u and v large
+    // and close) keeps its digits.
+    const double difference = norm(fresnelWindow(m_nuH, m_wH));
+    // π²/(64t), t = w²/4 with w = A/√(2λℓ).
+    const double t = 0.25 * m_wH * m_wH;
+    return kPi * kPi / (64.0 * t) * difference;
+}
+
+AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double distance) {
+    AnalysisResult result;
+    result.refusal = checkAnalysis(horn, frequencyGHz, distance);
+    if (result.refusal != AnalysisRefusal::None) {
+        return result;
+    }
+    const HornPatterns patterns(horn, frequencyGHz, distance);
+    const double lambda = patterns.wavelength();
+    const Curvatures kappa = curvatures(horn, distance);
+    HornAnalysis& out = result.analysis;
+    out.wavelength = lambda;
+    const double area = horn.A * horn.B;
+    out.directivity = 32.0 / kPi * (area / (lambda * lambda)) * patterns.rE() * patterns.rH();
+    out.directivityDbi = decibelsOf(out.directivity);
+    out.efficiency = out.directivity * (lambda * lambda) / (4.0 * kPi * area);
+    out.s = horn.B * horn.B * kappa.e / (8.0 * lambda);
+    out.t = horn.A * horn.A * kappa.h / (8.0 * lambda);
+    const double widest = std::max(horn.A, horn.B);
+    out.farField = 2.0 * widest * widest / lambda;
+
+    const PlaneFigures e =
+        searchPlane([&](double theta) { return patterns.ePower(theta); }, lambda, horn.B);
+    const PlaneFigures h =
+        searchPlane([&](double theta) { return patterns.hPower(theta); }, lambda, horn.A);
+    out.hpbwE = e.halfPower;
+    out.hpbwH = h.halfPower;
+    out.bw10E = e.tenDecibels;
+    out.bw10H = h.tenDecibels;
+    out.sidelobeE = e.sidelobe;
+    out.sidelobeH = h.sidelobe;
+    return result;
+}
+
+} // namespace varnoke::horn

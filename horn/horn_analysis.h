@@ -1,0 +1,117 @@
+#pragma once
+
+// What a pyramidal horn does at one frequency, from the aperture-field model of the textbooks
+// (Balanis, Antenna Theory, ch. 13; Love, Electromagnetic Horn Antennas): the TE10 cosine
+// across A and a uniform field across B, with the quadratic phases k·x²/(2ℓH) and k·y²/(2ℓE)
+// of a spherical wave from each apex.
+//
+//   ℓE = P·B/(B - b), ℓH = P·A/(A - a); at a distance R every 1/ℓ becomes 1/ℓ + 1/R.
+//   D = (32/π)·(A·B/λ²)·R_E·R_H, with the Fresnel integrals C and S:
+//     R_E = (C²(w) + S²(w))/w², w = B/√(2λℓE);
+//     R_H = (π²/(64t))·([C(u) - C(v)]² + [S(u) - S(v)]²), u, v = (√(λℓH)/A ± A/√(λℓH))/√2;
+//     s = B²/(8λℓE), t = A²/(8λℓH).
+//   Aperture efficiency D·λ²/(4π·A·B); far-field distance 2·max(A, B)²/λ.
+//   E-plane |(1 + cos θ)/2 · I_E(k sin θ)/I_E(0)|², I_E(q) = ∫ exp(-j(q·y + k·y²/(2ℓE))) dy
+//   over |y| <= B/2; H-plane likewise with cos(πx/A) across |x| <= A/2 and ℓH. Both integrals
+//   are differences of Fresnel integrals once the square in the phase is completed.
+//
+// λ = c/f with c = 299 792 458 m/s. Lengths in mm, frequencies in GHz, angles in degrees,
+// levels in dB.
+
+#include <optional>
+#include <string_view>
+
+namespace varnoke::horn {
+
+inline constexpr double kSpeedOfLightMmGHz = 299.792458; // c in mm·GHz
+
+// The inside of a pyramidal horn: the feed a × b, the aperture A × B, the flare length P.
+struct HornShape {
+    double a = 0.0;
+    double b = 0.0;
+    double A = 0.0;
+    double B = 0.0;
+    double flare = 0.0;
+};
+
+// Why a horn cannot be analysed at a frequency. The texts are the command line's and the
+// Python module's.
+enum class AnalysisRefusal {
+    None,
+    NotFinite,
+    FeedNotPositive,
+    FlareNotPositive,
+    ApertureNotWider,
+    ApertureNotTaller,
+    FrequencyNotPositive,
+    BelowCutoff,
+    DistanceNotPositive,
+};
+std::string_view refusalText(AnalysisRefusal refusal);
+
+// distance: the range R in mm, or infinity for the far field.
+AnalysisRefusal checkAnalysis(const HornShape& horn, double frequencyGHz, double distance);
+
+struct HornAnalysis {
+    double wavelength = 0.0;
+    double directivity = 0.0;
+    double directivityDbi = 0.0;
+    double efficiency = 0.0;
+    double s = 0.0;
+    double t = 0.0;
+    // Full angles in degrees; nothing where the pattern does not fall that far within 90°.
+    std::optional<double> hpbwE;
+    std::optional<double> hpbwH;
+    std::optional<double> bw10E;
+    std::optional<double> bw10H;
+    // dB relative to the axis; nothing where the pattern has no local minimum within 90°.
+    std::optional<double> sidelobeE;
+    std::optional<double> sidelobeH;
+    double farField = 0.0;
+};
+
+struct AnalysisResult {
+    AnalysisRefusal refusal = AnalysisRefusal::None;
+    HornAnalysis analysis;
+};
+
+// Everything at once: the beamwidths and side lobes search the patterns.
+AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double distance);
+
+// The two planes' patterns in dB relative to the axis.
+struct PatternLevels {
+    double e = 0.0;
+    double h = 0.0;
+};
+
+// A horn at one frequency, made ready for patterns at many angles.
+class HornPatterns {
+public:
+    // The horn must have passed checkAnalysis.
+    HornPatterns(const HornShape& horn, double frequencyGHz, double distance);
+
+    PatternLevels levelsAt(double thetaDegrees) const;
+    // The power patterns, relative to the axis, not in dB.
+    double ePower(double thetaDegrees) const;
+    double hPower(double thetaDegrees) const;
+
+    // R_E and R_H of the directivity.
+    double rE() const;
+    double rH() const;
+
+    double wavelength() const { return m_wavelength; }
+
+private:
+    double m_wavelength = 0.0;
+    // For each plane: the Fresnel scale μ = √(2ℓ/λ) of sin θ and the aperture's half-width in
+    // Fresnel units w; for the H-plane the offset ν = λμ/(2A) of the cosine's two halves.
+    double m_muE = 0.0;
+    double m_wE = 0.0;
+    double m_muH = 0.0;
+    double m_wH = 0.0;
+    double m_nuH = 0.0;
+    double m_axisE = 0.0;
+    double m_axisH = 0.0;
+};
+
+} // namespace varnoke::horn

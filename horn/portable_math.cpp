@@ -1,0 +1,135 @@
+#include "portable_math.h"
+
+#include <cmath>
+#include <limits>
+
+namespace varnoke::horn {
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+// ln 2 split so that e·kLn2High is exact for every binary exponent e of a double.
+constexpr double kLn2High = 6.93147180369123816490e-01;
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+constexpr double kInverseLn10 = 0.43429448190325182765;
+constexpr double kSqrtHalf = 0.70710678118654752440;
+
+// 2^27 + 1, which splits a double into two halves of 26 bits.
+constexpr double kSplitter = 134217729.0;
+
+struct Halves {
+    double high = 0.0;
+    double low = 0.0;
+};
+
+Halves split(double a) {
+    const double t = kSplitter * a;
+    const double high = t - (t - a);
+    return {high, a - high};
+}
+
+// sin and cos of y for |y| <= π/4 + a little, by their Taylor series in Horner form: the terms
+// left out are below 2^-60 of the result.
+SinCos sinCosSmall(double y) {
+    const double y2 = y * y;
+    double sinPoly = 1.0 / 121645100408832000.0; // 1/19!
+    sinPoly = sinPoly * -y2 + 1.0 / 355687428096000.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 1307674368000.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 6227020800.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 39916800.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 362880.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 5040.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 120.0;
+    sinPoly = sinPoly * -y2 + 1.0 / 6.0;
+    const double sinValue = y - y * y2 * sinPoly;
+
+    double cosPoly = 1.0 / 6402373705728000.0; // 1/18!
+    cosPoly = cosPoly * -y2 + 1.0 / 20922789888000.0;
+    cosPoly = cosPoly * -y2 + 1.0 / 87178291200.0;
+    cosPoly = cosPoly * -y2 + 1.0 / 479001600.0;
+    cosPoly = cosPoly * -y2 + 1.0 / 3628800.0;
+    cosPoly = cosPoly * -y2 + 1.0 / 40320.0;
+    cosPoly = cosPoly * -y2 + 1.0 / 720.0;
+    cosPoly = cosPoly * -y2 + 1.0 / 24.0;
+    cosPoly = cosPoly * -y2 + 0.5;
+    const double cosValue = 1.0 - y2 * cosPoly;
+    return {sinValue, cosValue};
+}
+
+} // namespace
+
+DoubleDouble exactProduct(double a, double b) {
+    const double p = a * b;
+    const Halves x = split(a);
+    const Halves y = split(b);
+    const double error = ((x.high * y.high - p) + x.high * y.low + x.low * y.high) + x.low * y.low;
+    return {p, error};
+}
+
+DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
+    // Knuth's two-sum of the high parts, then the low parts folded in.
+    const double sum = a.hi + b.hi;
+    const double bVirtual = sum - a.hi;
+    const double error = (a.hi - (sum - bVirtual)) + (b.hi - bVirtual);
+    const double low = error + (a.lo + b.lo);
+    const double hi = sum + low;
+    return {hi, low - (hi - sum)};
+}
+
+SinCos sinCosQuarterTurns(DoubleDouble z) {
+    if (!std::isfinite(z.hi)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    // hi - 4·floor(hi/4) is exact: both are multiples of ulp(hi) and the difference is below 4.
+    const double turns = std::floor(z.hi / 4.0);
+    const double withinTurn = z.hi - 4.0 * turns;
+    const double nearest = std::floor(withinTurn + z.lo + 0.5);
+    // withinTurn - nearest is exact (the two are within a half of each other, or nearest is 0).
+    const double fraction = (withinTurn - nearest) + z.lo;
+    const SinCos small = sinCosSmall(kHalfPi * fraction);
+    // nearest lies in -1 ... 4; its quarter turn decides the signs.
+    const int quadrant = static_cast<int>(nearest + 4.0) % 4;
+    switch (quadrant) {
+    case 0:
+        return small;
+    case 1:
+        return {small.cos, -small.sin};
+    case 2:
+        return {-small.sin, -small.cos};
+    default:
+        return {-small.cos, small.sin};
+    }
+}
+
+SinCos sinCosDegrees(double degrees) {
+    return sinCosQuarterTurns(degrees / 90.0);
+}
+
+double log10Of(double x) {
+    int exponent = 0;
+    double mantissa = std::frexp(x, &exponent);
+    if (mantissa < kSqrtHalf) {
+        mantissa *= 2.0;
+        --exponent;
+    }
+    // ln m = 2·atanh(r), r = (m - 1)/(m + 1), |r| <= 0.172: the series in r² to r^26.
+    const double r = (mantissa - 1.0) / (mantissa + 1.0);
+    const double r2 = r * r;
+    double series = 1.0 / 27.0;
+    for (int k = 25; k >= 3; k -= 2) {
+        series = series * r2 + 1.0 / k;
+    }
+    const double lnMantissa = 2.0 * r + 2.0 * r * r2 * series;
+    const double e = static_cast<double>(exponent);
+    const double ln = e * kLn2High + (lnMantissa + e * kLn2Low);
+    return ln * kInverseLn10;
+}
+
+double decibelsOf(double powerRatio) {
+    if (powerRatio == 0.0) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    return 10.0 * log10Of(powerRatio);
+}
+
+} // namespace varnoke::horn

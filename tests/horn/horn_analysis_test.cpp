@@ -1,0 +1,195 @@
+// The analysis's limits and refusals, and its bits on every target. Its accuracy is checked
+// against mpmath in test_against_mpmath.py.
+
+#include "horn/fresnel.h"
+#include "horn/horn_analysis.h"
+#include "horn/portable_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace varnoke::horn;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPi = 3.141592653589793;
+const HornShape kExample{22.86, 10.16, 135.0, 104.022840396592, 168.21};
+
+HornShape withFlare(HornShape horn, double flare) {
+    horn.flare = flare;
+    return horn;
+}
+
+TEST(HornLimits, PhaseFactorsReachOneAndEfficiencyEightOverPiSquaredAsTheApexRecedes) {
+    // t and s fall as 1/P: from 1e3 mm to 1e12 mm they go from 0.1 to 1e-10.
+    double previousGap = 1.0;
+    for (double flare : {1e3, 1e5, 1e8, 1e12}) {
+        const HornPatterns patterns(withFlare(kExample, flare), 10.0, kInf);
+        const double gap = std::fabs(patterns.rE() - 1.0) + std::fabs(patterns.rH() - 1.0);
+        EXPECT_LT(gap, previousGap) << flare;
+        previousGap = gap;
+    }
+    EXPECT_LT(previousGap, 1e-9);
+    const AnalysisResult inPhase = analyzeHorn(withFlare(kExample, 1e12), 10.0, kInf);
+    ASSERT_EQ(inPhase.refusal, AnalysisRefusal::None);
+    EXPECT_NEAR(inPhase.analysis.efficiency, 8.0 / (kPi * kPi), 1e-9);
+}
+
+TEST(HornLimits, GainFallsAsTheRangeShrinksAndReachesTheFarFieldGain) {
+    const double farField = analyzeHorn(kExample, 10.0, kInf).analysis.directivity;
+    double previous = farField;
+    for (double range : {1e9, 1e5, 5000.0, 2000.0, 1000.0, 500.0}) {
+        const AnalysisResult near = analyzeHorn(kExample, 10.0, range);
+        ASSERT_EQ(near.refusal, AnalysisRefusal::None);
+        EXPECT_LT(near.analysis.directivity, previous) << range;
+        previous = near.analysis.directivity;
+    }
+    EXPECT_NEAR(analyzeHorn(kExample, 10.0, 1e12).analysis.directivity / farField, 1.0, 1e-9);
+}
+
+TEST(HornLimits, PatternsAreZeroDecibelsOnTheAxisAndFallToTheSide) {
+    const HornPatterns patterns(kExample, 10.0, kInf);
+    const PatternLevels axis = patterns.levelsAt(0.0);
+    EXPECT_EQ(axis.e, 0.0);
+    EXPECT_EQ(axis.h, 0.0);
+    const PatternLevels side = patterns.levelsAt(30.0);
+    EXPECT_LT(side.e, -10.0);
+    EXPECT_LT(side.h, -10.0);
+    EXPECT_EQ(patterns.ePower(-12.5), patterns.ePower(12.5));
+    EXPECT_EQ(patterns.hPower(-12.5), patterns.hPower(12.5));
+}
+
+TEST(HornLimits, BeamsNarrowAndFiguresOrderAsTheyShould) {
+    const HornAnalysis low = analyzeHorn(kExample, 8.2, kInf).analysis;
+    const HornAnalysis high = analyzeHorn(kExample, 12.4, kInf).analysis;
+    ASSERT_TRUE(low.hpbwE && low.hpbwH && high.hpbwE && high.hpbwH);
+    EXPECT_GT(*low.hpbwE, *high.hpbwE);
+    EXPECT_GT(*low.hpbwH, *high.hpbwH);
+    EXPECT_GT(*low.bw10E, *low.hpbwE);
+    EXPECT_GT(*low.bw10H, *low.hpbwH);
+    const HornAnalysis design = analyzeHorn(kExample, 10.0, kInf).analysis;
+    ASSERT_TRUE(design.sidelobeE && design.sidelobeH);
+    EXPECT_LT(*design.sidelobeE, 0.0);
+    // The cosine taper keeps the H-plane's side lobes below the uniform E-plane's.
+    EXPECT_LT(*design.sidelobeH, *design.sidelobeE);
+    EXPECT_GT(high.directivity, low.directivity);
+}
+
+TEST(HornLimits, ABeamTooBroadToFallHasNoBeamwidth) {
+    // Just above cut-off, a horn hardly wider than its feed: the E-plane never falls 10 dB.
+    const AnalysisResult broad = analyzeHorn({22.86, 10.16, 23.0, 10.5, 5.0}, 6.6, kInf);
+    ASSERT_EQ(broad.refusal, AnalysisRefusal::None);
+    EXPECT_FALSE(broad.analysis.bw10E);
+    EXPECT_FALSE(broad.analysis.sidelobeE);
+}
+
+struct RefusalCase {
+    const char* name;
+    HornShape horn;
+    double freq;
+    double range;
+    AnalysisRefusal refusal;
+};
+
+class HornRefusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(HornRefusals, AreNamed) {
+    const RefusalCase& c = GetParam();
+    EXPECT_EQ(checkAnalysis(c.horn, c.freq, c.range), c.refusal);
+    const AnalysisResult result = analyzeHorn(c.horn, c.freq, c.range);
+    EXPECT_EQ(result.refusal, c.refusal);
+    EXPECT_EQ(refusalText(c.refusal).empty(), c.refusal == AnalysisRefusal::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HornRefusals,
+    testing::Values(
+        RefusalCase{"fine", kExample, 10.0, kInf, AnalysisRefusal::None},
+        RefusalCase{"zero_flare", withFlare(kExample, 0.0), 10.0, kInf,
+                    AnalysisRefusal::FlareNotPositive},
+        RefusalCase{"negative_flare", withFlare(kExample, -1.0), 10.0, kInf,
+                    AnalysisRefusal::FlareNotPositive},
+        RefusalCase{"A_equal_to_a",
+                    {22.86, 10.16, 22.86, 104.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::ApertureNotWider},
+        RefusalCase{"B_below_b",
+                    {22.86, 10.16, 135.0, 10.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::ApertureNotTaller},
+        RefusalCase{"zero_feed",
+                    {0.0, 10.16, 135.0, 104.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::FeedNotPositive},
+        // c/(2a) = 6.5572 GHz for a = 22.86 mm.
+        RefusalCase{"at_cutoff", kExample, 299.792458 / (2 * 22.86), kInf,
+                    AnalysisRefusal::BelowCutoff},
+        RefusalCase{"below_cutoff", kExample, 6.5, kInf, AnalysisRefusal::BelowCutoff},
+        RefusalCase{"zero_frequency", kExample, 0.0, kInf, AnalysisRefusal::FrequencyNotPositive},
+        RefusalCase{"zero_distance", kExample, 10.0, 0.0, AnalysisRefusal::DistanceNotPositive},
+        RefusalCase{"nan_frequency", kExample, std::nan(""), kInf, AnalysisRefusal::NotFinite},
+        RefusalCase{"infinite_aperture",
+                    {22.86, 10.16, kInf, 104.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::NotFinite}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The bits of every figure for a seeded set of horns, folded into one FNV-1a digest: the same on
+// libstdc++, libc++, mingw and WebAssembly, whose own sin, cos and log would each give another.
+// A deliberate change of the numerics changes it; write the new digest here.
+TEST(HornBits, AreTheSameOnEveryTarget) {
+    std::uint64_t state = 29;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) * 0x1p-53;
+    };
+    std::uint64_t digest = 14695981039346656037ULL;
+    const auto fold = [&digest](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+            digest = (digest ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ULL;
+        }
+    };
+    const auto foldOptional = [&fold](const std::optional<double>& value) {
+        fold(value ? *value : -1.0);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double a = 10.0 + 20.0 * next();
+        const double b = a * (0.3 + 0.3 * next());
+        const HornShape horn{a, b, a * (1.5 + 6.0 * next()), b * (1.5 + 8.0 * next()),
+                             a * (1.0 + 15.0 * next())};
+        const double freq = 299.792458 / (2.0 * a) * (1.2 + next());
+        const double range = i % 4 == 0 ? 300.0 + 3000.0 * next() : kInf;
+        const AnalysisResult result = analyzeHorn(horn, freq, range);
+        ASSERT_EQ(result.refusal, AnalysisRefusal::None) << i;
+        const HornAnalysis& r = result.analysis;
+        for (double value : {r.directivity, r.directivityDbi, r.efficiency, r.s, r.t, r.farField}) {
+            fold(value);
+        }
+        for (const auto& value : {r.hpbwE, r.hpbwH, r.bw10E, r.bw10H, r.sidelobeE, r.sidelobeH}) {
+            foldOptional(value);
+        }
+        const HornPatterns patterns(horn, freq, range);
+        for (double theta = 0.0; theta <= 90.0; theta += 7.5) {
+            const PatternLevels levels = patterns.levelsAt(theta);
+            fold(levels.e);
+            fold(levels.h);
+        }
+        fold(fresnel(100.0 * next()).re);
+        fold(log10Of(1e-30 + 1e6 * next()));
+    }
+    EXPECT_EQ(digest, 0x3b3ca84950213d0dULL) << std::hex << digest;
+}
+
+} // namespace

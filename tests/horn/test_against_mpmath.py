@@ -1,0 +1,282 @@
+"""The horn library against mpmath: the Fresnel integrals, the directivity, the patterns and
+the figures read off them, each evaluated here from its definition at 30 digits, at the same
+double inputs the probe was given."""
+
+import math
+import os
+import random
+import subprocess
+
+import mpmath
+import pytest
+
+mpmath.mp.dps = 30
+PROBE = os.environ["VARNOKE_HORN_PROBE"]
+C_MM_GHZ = mpmath.mpf("299.792458")
+
+
+def ask(lines):
+    answer = subprocess.run([PROBE], input="".join(line + "\n" for line in lines),
+                            capture_output=True, text=True, check=True).stdout.splitlines()
+    assert len(answer) == len(lines)
+    return [[None if w == "none" else float(w) for w in line.split()] for line in answer]
+
+
+def fresnel(x):
+    return mpmath.mpc(mpmath.fresnelc(x), mpmath.fresnels(x))
+
+
+# Hard arguments: zero, tiny, where the series gives way to the continued fraction (1.5), the
+# region where the fraction is slowest, and large ones whose x² needs more than a double.
+HARD = [0.0, 5e-324, 1e-300, 1e-8, 0.25, 1.0, 1.4999999999999998, 1.5, 1.5000000000000002,
+        1.873790183304469, 2.0, 3.7, 7.0, 33.3, 99.99999999999999, 100.0, 100.00000000000001,
+        1234.5678, 9999.999999999998, 1e4]
+
+
+def fresnel_cases():
+    rng = random.Random(29)
+    below_100 = [rng.uniform(0.0, 100.0) for _ in range(1500)]
+    above_100 = [10.0 ** rng.uniform(2.0, 4.0) for _ in range(300)]
+    return [(x, 2e-14) for x in HARD if x <= 100.0] + \
+           [(x, 1e-12) for x in HARD if x > 100.0] + \
+           [(x, 2e-14) for x in below_100] + [(x, 1e-12) for x in above_100]
+
+
+def test_fresnel_integrals_are_within_their_bounds():
+    cases = fresnel_cases()
+    args = [x for x, _ in cases] + [-x for x, _ in cases[:len(HARD)]]
+    answers = ask([f"fresnel {x!r}" for x in args])
+    worst = []
+    for (x, bound), (c, s) in zip(cases, answers):
+        exact = fresnel(mpmath.mpf(x))
+        error = max(abs(c - exact.real), abs(s - exact.imag))
+        if error > bound:
+            worst.append((x, float(error)))
+    assert not worst, worst[:10]
+    # Odd in x, exactly.
+    for (x, _), (c, s), (cn, sn) in zip(cases, answers, answers[len(cases):]):
+        assert (cn, sn) == (-c, -s), x
+
+
+def fresnel_at_infinity_and_nan():
+    return ask(["fresnel inf", "fresnel -inf", "fresnel nan", "fresnel 1e300"])
+
+
+def test_fresnel_limits():
+    (c, s), (cn, sn), (cnan, snan), (cbig, sbig) = fresnel_at_infinity_and_nan()
+    assert (c, s, cn, sn) == (0.5, 0.5, -0.5, -0.5)
+    assert math.isnan(cnan) and math.isnan(snan)
+    assert (cbig, sbig) == (0.5, 0.5)
+
+
+# --- the horn -----------------------------------------------------------------------------
+
+class Reference:
+    """One horn at one frequency, the model's definitions at 30 digits."""
+
+    def __init__(self, a, b, A, B, P, f, R):
+        mp = mpmath.mpf
+        self.A, self.B = mp(A), mp(B)
+        self.lam = C_MM_GHZ / mp(f)
+        self.k = 2 * mpmath.pi / self.lam
+        to_range = 0 if R == math.inf else 1 / mp(R)
+        self.kE = (mp(B) - mp(b)) / (mp(P) * mp(B)) + to_range
+        self.kH = (mp(A) - mp(a)) / (mp(P) * mp(A)) + to_range
+        self.muE = mpmath.sqrt(2 / (self.lam * self.kE))
+        self.wE = self.B * mpmath.sqrt(self.kE / (2 * self.lam))
+        self.muH = mpmath.sqrt(2 / (self.lam * self.kH))
+        self.wH = self.A * mpmath.sqrt(self.kH / (2 * self.lam))
+        self.nuH = self.lam * self.muH / (2 * self.A)
+        self.axisE = self._eField(0)
+        self.axisH = self._hField(0)
+
+    def directivity(self):
+        lam, A, B = self.lam, self.A, self.B
+        w = B / mpmath.sqrt(2 * lam / self.kE)
+        rE = abs(fresnel(w)) ** 2 / w ** 2
+        root = mpmath.sqrt(lam / self.kH)
+        u = (root / A + A / root) / mpmath.sqrt(2)
+        v = (root / A - A / root) / mpmath.sqrt(2)
+        t = A ** 2 * self.kH / (8 * lam)
+        rH = mpmath.pi ** 2 / (64 * t) * abs(fresnel(u) - fresnel(v)) ** 2
+        return 32 / mpmath.pi * A * B / lam ** 2 * rE * rH, rE, rH
+
+    # The closed forms, by completing the square in the aperture's phase.
+    def _eField(self, sin_theta):
+        centre = sin_theta * self.muE
+        return abs(fresnel(centre + self.wE) - fresnel(centre - self.wE))
+
+    def _hField(self, sin_theta):
+        centre = sin_theta * self.muH
+        first = fresnel(centre - self.nuH + self.wH) - fresnel(centre - self.nuH - self.wH)
+        second = fresnel(centre + self.nuH + self.wH) - fresnel(centre + self.nuH - self.wH)
+        turn = mpmath.expj(-2 * mpmath.pi * sin_theta / (self.kH * self.A))
+        return abs(first + turn * second)
+
+    def power(self, plane, degrees):
+        theta = mpmath.radians(degrees)
+        obliquity = (1 + mpmath.cos(theta)) / 2
+        if plane == "e":
+            return (obliquity * self._eField(mpmath.sin(theta)) / self.axisE) ** 2
+        return (obliquity * self._hField(mpmath.sin(theta)) / self.axisH) ** 2
+
+    # The definitions themselves, by quadrature.
+    def power_by_quadrature(self, plane, degrees):
+        theta = mpmath.radians(degrees)
+        k = self.k
+        if plane == "e":
+            half, curvature, taper = self.B / 2, self.kE, lambda y: 1
+        else:
+            half, curvature, taper = self.A / 2, self.kH, lambda x: mpmath.cos(mpmath.pi * x / self.A)
+
+        def integral(q):
+            return mpmath.quad(
+                lambda y: taper(y) * mpmath.expj(-(q * y + k * y * y * curvature / 2)),
+                mpmath.linspace(-half, half, 17))
+        obliquity = (1 + mpmath.cos(theta)) / 2
+        return abs(obliquity * integral(k * mpmath.sin(theta)) / integral(0)) ** 2
+
+    def figures(self, plane, step=mpmath.mpf("0.2")):
+        """Half-power and -10 dB beamwidths, and the side lobe, read off a fine grid and
+        refined: bisection for the crossings, golden section for the lobes' tops."""
+        count = int(90 / step)
+        angles = [i * step for i in range(count + 1)]
+        p = [self.power(plane, x) for x in angles]
+
+        def crossing(level):
+            for i in range(1, count + 1):
+                if p[i] <= level:
+                    lo, hi = angles[i - 1], angles[i]
+                    for _ in range(80):
+                        mid = (lo + hi) / 2
+                        if self.power(plane, mid) <= level:
+                            hi = mid
+                        else:
+                            lo = mid
+                    return 2 * (lo + hi) / 2
+            return None
+
+        def top(lo, hi):
+            g = (mpmath.sqrt(5) - 1) / 2
+            x1, x2 = hi - g * (hi - lo), lo + g * (hi - lo)
+            f1, f2 = self.power(plane, x1), self.power(plane, x2)
+            for _ in range(60):
+                if f1 < f2:
+                    lo, x1, f1 = x1, x2, f2
+                    x2 = lo + g * (hi - lo)
+                    f2 = self.power(plane, x2)
+                else:
+                    hi, x2, f2 = x2, x1, f1
+                    x1 = hi - g * (hi - lo)
+                    f1 = self.power(plane, x1)
+            return max(f1, f2)
+
+        first_minimum = next((i for i in range(1, count) if p[i] < p[i - 1] and p[i] <= p[i + 1]),
+                             None)
+        sidelobe = None
+        if first_minimum is not None:
+            tops = [top(angles[i - 1], angles[i + 1]) for i in range(first_minimum + 1, count)
+                    if p[i] >= p[i - 1] and p[i] > p[i + 1]]
+            if tops:
+                sidelobe = 10 * mpmath.log10(max(tops))
+        return crossing(mpmath.mpf(1) / 2), crossing(mpmath.mpf(1) / 10), sidelobe
+
+
+EXAMPLE = (22.86, 10.16, 135.0, 104.022840396592, 168.21)
+HORNS = {
+    # The worked example, sized at 10 GHz, across its band and at a finite range.
+    "example at 10 GHz": EXAMPLE + (10.0, math.inf),
+    "example at 8.2 GHz": EXAMPLE + (8.2, math.inf),
+    "example at 12.4 GHz": EXAMPLE + (12.4, math.inf),
+    "example at 1 m": EXAMPLE + (10.0, 1000.0),
+    # A long flare: s and t near 1e-6, the aperture nearly in phase.
+    "nearly in phase": (22.86, 10.16, 135.0, 104.02, 1.0e5, 10.0, math.inf),
+    "in phase to 1e-6": (22.86, 10.16, 135.0, 104.02, 1.0e7, 10.0, math.inf),
+    # A short, wide flare: s and t of 2 to 3, the E-plane's maximum off the axis.
+    "large phase error": (22.86, 10.16, 200.0, 150.0, 60.0, 12.4, math.inf),
+    # Just above the feed's cut-off (6.557 GHz), a small horn with a broad beam.
+    "near cut-off": (22.86, 10.16, 30.0, 15.0, 20.0, 6.6, math.inf),
+}
+
+
+def horn_line(verb, horn, *extra):
+    return " ".join([verb] + [repr(float(v)) for v in horn + extra])
+
+
+@pytest.mark.parametrize("name", HORNS)
+def test_directivity(name):
+    horn = HORNS[name]
+    got = dict(zip(["D", "rE", "rH", "efficiency", "s", "t", "far_field"],
+                   ask([horn_line("analyze", horn)])[0]))
+    ref = Reference(*horn)
+    D, rE, rH = ref.directivity()
+    for key, exact in (("D", D), ("rE", rE), ("rH", rH),
+                       ("efficiency", D * ref.lam ** 2 / (4 * mpmath.pi * ref.A * ref.B)),
+                       ("s", ref.B ** 2 * ref.kE / (8 * ref.lam)),
+                       ("t", ref.A ** 2 * ref.kH / (8 * ref.lam)),
+                       ("far_field", 2 * max(ref.A, ref.B) ** 2 / ref.lam)):
+        assert abs(got[key] / exact - 1) < 1e-12, (key, got[key], exact)
+
+
+def test_directivity_keeps_its_digits_as_the_phase_error_vanishes():
+    # t = 6e-11: the differences of the Fresnel integrals at u, v near 9e4 are 1e-5 of them.
+    horn = (22.86, 10.16, 135.0, 104.02, 1.0e9, 10.0, math.inf)
+    D, rE, rH = (mpmath.mpf(x) for x in Reference(*horn).directivity())
+    got = ask([horn_line("analyze", horn)])[0]
+    for value, exact in zip(got[:3], (D, rE, rH)):
+        assert abs(value / exact - 1) < 1e-12
+
+
+@pytest.mark.parametrize("name", ["example at 10 GHz", "example at 1 m", "large phase error",
+                                  "near cut-off"])
+def test_closed_forms_are_the_defining_integrals(name):
+    ref = Reference(*HORNS[name])
+    for plane in "eh":
+        for degrees in (3, 17.5, 44, 80):
+            closed = ref.power(plane, degrees)
+            direct = ref.power_by_quadrature(plane, degrees)
+            assert abs(closed - direct) <= mpmath.mpf(10) ** -20 * max(direct, 1), (plane, degrees)
+
+
+@pytest.mark.parametrize("name", HORNS)
+def test_patterns(name):
+    horn = HORNS[name]
+    ref = Reference(*horn)
+    angles = [0.0, 1e-9, 0.5, 2.0, 7.25, 15.0, 30.0, 45.0, 61.0, 75.5, 89.0, 90.0]
+    answers = ask([horn_line("pattern", horn, theta) for theta in angles])
+    for theta, (e, h, e_db, h_db) in zip(angles, answers):
+        for plane, got, level in (("e", e, e_db), ("h", h, h_db)):
+            exact = ref.power(plane, mpmath.mpf(theta))
+            # Relative to the value, or to a level 60 dB down where a null makes the relative
+            # error meaningless.
+            assert abs(got - exact) <= 1e-12 * max(exact, 1e-6), (plane, theta, got, exact)
+            assert abs(level - 10 * math.log10(got)) <= 1e-13 * max(1, abs(level))
+    assert answers[0][:4] == [1.0, 1.0, 0.0, 0.0]
+
+
+@pytest.mark.parametrize("name", HORNS)
+def test_beamwidths_and_side_lobes(name):
+    horn = HORNS[name]
+    ref = Reference(*horn)
+    got = ask([horn_line("analyze", horn)])[0]
+    hp_e, hp_h, bw10_e, bw10_h, sl_e, sl_h = got[7:13]
+    for plane, hp, bw10, sl in (("e", hp_e, bw10_e, sl_e), ("h", hp_h, bw10_h, sl_h)):
+        exact_hp, exact_bw10, exact_sl = ref.figures(plane)
+        for figure, exact in (("hpbw", hp), ("bw10", bw10)):
+            pass
+        for what, value, exact in (("hpbw", hp, exact_hp), ("bw10", bw10, exact_bw10)):
+            if exact is None:
+                assert value is None, (plane, what)
+            else:
+                assert value is not None and abs(value / exact - 1) < 1e-11, (plane, what, value,
+                                                                              exact)
+        if exact_sl is None:
+            assert sl is None, plane
+        else:
+            assert sl is not None and abs(sl - exact_sl) < 1e-9, (plane, sl, exact_sl)
+
+
+def test_the_large_phase_error_moves_the_e_plane_maximum_off_the_axis():
+    horn = HORNS["large phase error"]
+    answers = ask([horn_line("pattern", horn, theta) for theta in (0.0, 4.0, 8.0)])
+    assert answers[1][0] > 1.0 or answers[2][0] > 1.0
