@@ -20,4 +20,7 @@ std::optional<Value> valueNamed(const std::array<std::pair<std::string_view, Val
     return std::nullopt;
 }
 
+// The edits that turn one name into the other: insertions, deletions and substitutions.
+std::size_t editDistance(std::string_view from, std::string_view to);
+
 } // namespace varnoke

@@ -1,6 +1,7 @@
 #include "cli/export_command.h"
 
 #include "cli/design_evaluator.h"
+#include "cli/message_language.h"
 #include "cli/program.h"
 #include "cli/utf8_file.h"
 #include "cli/value_list.h"
@@ -17,6 +18,7 @@ namespace {
 
 using horn::ExportKind;
 using horn::FlareLength;
+using horn::Language;
 using horn::PageSize;
 
 ExportKind exportKindNamed(const std::string& name) {
@@ -51,12 +53,36 @@ PageSize pageNamed(const std::optional<std::string>& name) {
     throw UsageError("--page must be a4 or a3, not '" + *name + "'");
 }
 
+// The template's language: --lang, or the user's message language as the window has it.
+Language languageNamed(const std::optional<std::string>& name) {
+    if (!name) {
+        return horn::languageNamed(messageLanguage()).value_or(Language::English);
+    }
+    if (const std::optional<Language> language = horn::languageNamed(*name)) {
+        return *language;
+    }
+    throw UsageError("--lang must be zh or en, not '" + *name + "'");
+}
+
+double tabWidth(const std::optional<std::string>& text, const NumberConventions& conventions) {
+    if (!text) {
+        return 0.0;
+    }
+    const std::optional<double> value = readNumericText(*text, conventions);
+    if (!value || !horn::isTabWidth(*value)) {
+        throw UsageError("--tabs must be a width in mm, 0 or more, not '" + *text + "'");
+    }
+    return *value;
+}
+
 void checkExportOptions(const Options& options) {
     if (!options.exportKind) {
         for (const auto& [name, given] : {std::pair{"--output", options.output.has_value()},
                                           std::pair{"--wall", options.wall.has_value()},
                                           std::pair{"--length", options.length.has_value()},
-                                          std::pair{"--page", options.page.has_value()}}) {
+                                          std::pair{"--page", options.page.has_value()},
+                                          std::pair{"--lang", options.lang.has_value()},
+                                          std::pair{"--tabs", options.tabs.has_value()}}) {
             if (given) {
                 throw UsageError(std::string(name) + " goes with --export");
             }
@@ -105,9 +131,15 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     const ExportKind kind = exportKindNamed(*options.exportKind);
     const FlareLength length = flareLengthNamed(options.length);
     const PageSize page = pageNamed(options.page);
-    if (options.page && kind != ExportKind::Svg) {
-        throw UsageError("--page goes with --export svg");
+    for (const auto& [name, given] : {std::pair{"--page", options.page.has_value()},
+                                      std::pair{"--lang", options.lang.has_value()},
+                                      std::pair{"--tabs", options.tabs.has_value()}}) {
+        if (given && kind != ExportKind::Svg) {
+            throw UsageError(std::string(name) + " goes with --export svg");
+        }
     }
+    const Language language = languageNamed(options.lang);
+    const double tabs = tabWidth(options.tabs, conventions);
     const double wall = wallThickness(options.wall, conventions);
     const bool inDecibels = options.gainDb.has_value();
     const std::array<std::string, kInputCount> texts = {
@@ -139,7 +171,8 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
         complain(geometry.refusalText);
         return kExitStopped;
     }
-    const std::string bytes = horn::exportBytes(kind, *geometry.geometry, {.page = page});
+    const std::string bytes = horn::exportBytes(kind, *geometry.geometry,
+                                                {.page = page, .language = language, .tabs = tabs});
     if (*options.output == "-") {
         out.append(bytes);
     } else {

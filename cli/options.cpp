@@ -26,9 +26,10 @@ struct OptionEntry {
     std::variant<TextOption, FlagOption, FormatOption, EncodingOption, DelimiterOption> target;
 };
 
-constexpr std::array<OptionEntry, 18> kOptionEntries{{
+constexpr std::array<OptionEntry, 21> kOptionEntries{{
     {"a", &Options::a},
     {"b", &Options::b},
+    {"waveguide", &Options::waveguide},
     {"freq", &Options::freq},
     {"gain", &Options::gain},
     {"gain-db", &Options::gainDb},
@@ -42,6 +43,8 @@ constexpr std::array<OptionEntry, 18> kOptionEntries{{
     {"wall", &Options::wall},
     {"length", &Options::length},
     {"page", &Options::page},
+    {"lang", &Options::lang},
+    {"tabs", &Options::tabs},
     {"locale", &Options::locale},
     {"help", &Options::help},
     {"version", &Options::version},
@@ -54,25 +57,6 @@ const OptionEntry* findOption(std::string_view name) {
         }
     }
     return nullptr;
-}
-
-// The edits that turn one name into the other: insertions, deletions and substitutions.
-std::size_t editDistance(std::string_view from, std::string_view to) {
-    std::vector<std::size_t> row(to.size() + 1);
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= from.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= to.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min(
-                {row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[to.size()];
 }
 
 // The option a mistyped name most likely meant: the nearest in edits among those within a

@@ -36,6 +36,10 @@ struct Options {
     std::optional<std::string> wall;
     std::optional<std::string> length;
     std::optional<std::string> page;
+    std::optional<std::string> lang;
+    std::optional<std::string> tabs;
+    // The waveguide whose inside sides stand for --a and --b.
+    std::optional<std::string> waveguide;
     bool locale = false;
     bool help = false;
     bool version = false;

@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/sweep_command.h"
 #include "cli/visible_text.h"
+#include "cli/waveguide_option.h"
 
 #include <new>
 
@@ -22,7 +23,7 @@ constexpr std::string_view kHelp =
 
 int run(const std::vector<std::string>& arguments, Environment& system, BufferedSink& out,
         BufferedSink& err) {
-    const Options options = parseOptions(arguments);
+    Options options = parseOptions(arguments);
     if (options.help) {
         out.append(kHelp);
         return kExitComplete;
@@ -32,10 +33,14 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
         out.append(" " VARNOKE_DISPLAY_VERSION "\n");
         return kExitComplete;
     }
+    if (options.waveguide) {
+        applyWaveguide(options, options.locale ? system.systemConventions() : scriptConventions());
+    }
     checkOptions(options);
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
-    if (options.exportKind || options.output || options.wall || options.length || options.page) {
+    if (options.exportKind || options.output || options.wall || options.length || options.page ||
+        options.lang || options.tabs) {
         return runExport(options, conventions, out, err);
     }
     return options.input ? runBatch(options, conventions, system, out, err)

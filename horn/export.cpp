@@ -33,14 +33,22 @@ std::optional<PageSize> pageNamed(std::string_view name) {
     return valueNamed(kPages, name);
 }
 
-std::string exportBytes(ExportKind kind, const HornGeometry& horn, const ExportOptions& options) {
+std::optional<Language> languageNamed(std::string_view name) {
+    constexpr std::array<std::pair<std::string_view, Language>, 2> kLanguages{{
+        {"en", Language::English},
+        {"zh", Language::Chinese},
+    }};
+    return valueNamed(kLanguages, name);
+}
+
+std::string exportBytes(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options) {
     std::ostringstream stream;
     switch (kind) {
     case ExportKind::Stl:
         writeStl(horn, stream);
         break;
     case ExportKind::Svg:
-        writeSvg(horn, options.page, stream);
+        writeSvg(horn, options, stream);
         break;
     case ExportKind::OpenEms:
         writeOpenEmsScript(horn, stream);

@@ -1,8 +1,10 @@
 #include "horn/export_svg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnoke::horn {
@@ -27,15 +29,82 @@ struct WallPiece {
     double widest() const { return std::max(feedWidth, apertureWidth); }
 };
 
-std::vector<WallPiece> wallPieces(const HornGeometry& horn) {
+// The template's words in each language; the numbers and units around them are the same.
+struct Labels {
+    const char* broadWall;
+    const char* narrowWall;
+    const char* aperture;
+    const char* feed;
+    const char* flare;
+    const char* checkBar;
+    // "page n of N: wall, part row r of R, column c of C; inner faces, mm", in pieces.
+    const char* page;
+    const char* pageOf;
+    const char* pageTotal;
+    const char* partRow;
+    const char* rowOf;
+    const char* column;
+    const char* columnOf;
+    const char* partEnd;
+    const char* pageEnd;
+};
+
+constexpr Labels kEnglish{
+    "broad wall {} (a to A)",
+    "narrow wall {} (b to B)",
+    "aperture ",
+    "feed ",
+    "flare, unfolded ",
+    "check bar: 100 mm when printed at 1:1",
+    "page ",
+    " of ",
+    ": ",
+    ", part row ",
+    " of ",
+    ", column ",
+    " of ",
+    "",
+    "; inner faces, mm",
+};
+
+constexpr Labels kChinese{
+    "宽壁 {}（a 至 A）",
+    "窄壁 {}（b 至 B）",
+    "口面 ",
+    "馈电段 ",
+    "喇叭段展开长 ",
+    "校验尺：按 1:1 打印时为 100 mm",
+    "第 ",
+    " 页，共 ",
+    " 页：",
+    "，分块第 ",
+    " 行（共 ",
+    " 行）第 ",
+    " 列（共 ",
+    " 列）",
+    "；内表面，单位 mm",
+};
+
+const Labels& labelsFor(Language language) {
+    return language == Language::Chinese ? kChinese : kEnglish;
+}
+
+// A wall's name with its number in the place of "{}".
+std::string wallName(const char* pattern, int n) {
+    std::string name = pattern;
+    name.replace(name.find("{}"), 2, std::to_string(n));
+    return name;
+}
+
+std::vector<WallPiece> wallPieces(const HornGeometry& horn, const Labels& labels) {
     // A broad wall tilts with the narrow sides, so its unfolded length grows with (B - b).
     const double broadSlant = std::hypot(horn.flareLength, (horn.B - horn.b) / 2);
     const double narrowSlant = std::hypot(horn.flareLength, (horn.A - horn.a) / 2);
     return {
-        {"broad wall 1 (a to A)", horn.a, horn.A, horn.feedLength, broadSlant},
-        {"broad wall 2 (a to A)", horn.a, horn.A, horn.feedLength, broadSlant},
-        {"narrow wall 1 (b to B)", horn.b, horn.B, horn.feedLength, narrowSlant},
-        {"narrow wall 2 (b to B)", horn.b, horn.B, horn.feedLength, narrowSlant},
+        {wallName(labels.broadWall, 1), horn.a, horn.A, horn.feedLength, broadSlant},
+        {wallName(labels.broadWall, 2), horn.a, horn.A, horn.feedLength, broadSlant},
+        {wallName(labels.narrowWall, 1), horn.b, horn.B, horn.feedLength, narrowSlant},
+        {wallName(labels.narrowWall, 2), horn.b, horn.B, horn.feedLength, narrowSlant},
     };
 }
 
@@ -54,11 +123,13 @@ std::string number(double value) {
 
 class SvgWriter {
 public:
-    SvgWriter(const HornGeometry& horn, PageSize page, std::ostream& out)
+    SvgWriter(const HornGeometry& horn, const TemplateOptions& options, std::ostream& out)
         : m_horn(horn)
-        , m_page(page)
+        , m_page(options.page)
+        , m_tabs(options.tabs)
+        , m_labels(labelsFor(options.language))
         , m_out(out)
-        , m_pieces(wallPieces(horn)) {}
+        , m_pieces(wallPieces(horn, m_labels)) {}
 
     void write() {
         std::vector<Tile> tiles;
@@ -72,7 +143,13 @@ public:
               << tiles.size() << " pages of " << number(m_page.width) << " x "
               << number(m_page.height) << " mm stacked top to bottom.\n"
               << "  Print at actual size (100 %), without fitting to the page; measure the\n"
-              << "  check bar on every page. Fold along the dashed line at the throat.\n-->\n";
+              << "  check bar on every page. Fold along the dashed line at the throat.\n";
+        if (m_tabs > 0) {
+            m_out << "  Each wall has a " << number(m_tabs)
+                  << " mm tab along its right-hand long edge: cut along its outer line, fold\n"
+                  << "  it along the dashed one and glue or solder it under the next wall.\n";
+        }
+        m_out << "-->\n";
         m_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
               << " width=\"" << number(m_page.width) << "mm\" height=\"" << number(totalHeight)
@@ -106,15 +183,16 @@ private:
 
     // A piece's drawing spans x in [-widest/2 - kAround, widest/2 + kAround] and, downwards
     // in the page's sense, y in [-kAround, length + kAround]: the aperture at y = 0.
+    // A tab widens the drawing on its right-hand side only.
     void addTiles(std::size_t k, std::vector<Tile>& tiles) const {
         const WallPiece& piece = m_pieces[k];
-        const double width = piece.widest() + 2 * kAround;
+        const double width = piece.widest() + m_tabs + 2 * kAround;
         const double height = piece.length() + 2 * kAround;
         const int columns = static_cast<int>(std::ceil(width / drawingWidth()));
         const int rows = static_cast<int>(std::ceil(height / drawingHeight()));
         // Centred across the pages it needs, from the top, so that a split drawing fills its first
         // pages.
-        const double left = -width / 2 - (columns * drawingWidth() - width) / 2;
+        const double left = -piece.widest() / 2 - kAround - (columns * drawingWidth() - width) / 2;
         const double top = -kAround;
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
@@ -132,17 +210,31 @@ private:
         const double end = p.length();
         m_out << "<g id=\"piece-" << k << "\" stroke=\"black\" fill=\"none\">\n";
         m_out << "<polygon class=\"outline\" stroke-width=\"0.3\" points=\"" << number(-ap) << ",0 "
-              << number(ap) << ",0 " << number(fa) << ',' << number(throat) << ' ' << number(fa)
-              << ',' << number(end) << ' ' << number(-fa) << ',' << number(end) << ' '
+              << number(ap) << ",0 ";
+        if (m_tabs > 0) {
+            for (const auto& [x, y] : tabCorners(p)) {
+                m_out << number(x) << ',' << number(y) << ' ';
+            }
+        } else {
+            m_out << number(fa) << ',' << number(throat) << ' ';
+        }
+        m_out << number(fa) << ',' << number(end) << ' ' << number(-fa) << ',' << number(end) << ' '
               << number(-fa) << ',' << number(throat) << "\"/>\n";
+        if (m_tabs > 0) {
+            // The wall's own edge, where the tab folds under.
+            m_out << "<polyline class=\"fold\" stroke-width=\"0.2\" stroke-dasharray=\"3 2\" "
+                     "points=\""
+                  << number(ap) << ",0 " << number(fa) << ',' << number(throat) << ' ' << number(fa)
+                  << ',' << number(end) << "\"/>\n";
+        }
         m_out << "<line class=\"fold\" stroke-width=\"0.2\" stroke-dasharray=\"3 2\" x1=\""
               << number(-fa) << "\" y1=\"" << number(throat) << "\" x2=\"" << number(fa)
               << "\" y2=\"" << number(throat) << "\"/>\n";
-        horizontalDimension(-ap, ap, -kDimensionGap, "aperture " + number(p.apertureWidth));
-        horizontalDimension(-fa, fa, end + kDimensionGap, "feed " + number(p.feedWidth));
+        horizontalDimension(-ap, ap, -kDimensionGap, m_labels.aperture + number(p.apertureWidth));
+        horizontalDimension(-fa, fa, end + kDimensionGap, m_labels.feed + number(p.feedWidth));
         const double side = -p.widest() / 2 - kDimensionGap;
-        verticalDimension(side, throat, end, "feed " + number(p.feedLength));
-        verticalDimension(side, 0, throat, "flare, unfolded " + number(p.slantLength));
+        verticalDimension(side, throat, end, m_labels.feed + number(p.feedLength));
+        verticalDimension(side, 0, throat, m_labels.flare + number(p.slantLength));
         m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"4\" text-anchor=\"middle\" "
                  "x=\"0\" y=\""
               << number(throat / 2) << "\">" << p.name << "</text>\n</g>\n";
@@ -210,27 +302,57 @@ private:
                   << "\" y2=\"" << number(footer) << "\"/>\n";
         }
         m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
-              << number(footer + 4.5) << "\">check bar: 100 mm when printed at 1:1</text>\n";
+              << number(footer + 4.5) << "\">" << m_labels.checkBar << "</text>\n";
         m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
-              << number(footer + 10) << "\">page " << n + 1 << " of " << pages << ": "
-              << m_pieces[tile.piece].name;
+              << number(footer + 10) << "\">" << m_labels.page << n + 1 << m_labels.pageOf << pages
+              << m_labels.pageTotal << m_pieces[tile.piece].name;
         if (tile.columns * tile.rows > 1) {
-            m_out << ", part row " << tile.row + 1 << " of " << tile.rows << ", column "
-                  << tile.column + 1 << " of " << tile.columns;
+            m_out << m_labels.partRow << tile.row + 1 << m_labels.rowOf << tile.rows
+                  << m_labels.column << tile.column + 1 << m_labels.columnOf << tile.columns
+                  << m_labels.partEnd;
         }
-        m_out << "; inner faces, mm</text>\n";
+        m_out << m_labels.pageEnd << "</text>\n";
+    }
+
+    // The tab's outer corners between the aperture's corner and the feed's end, beside the edge
+    // (ap, 0), (fa, throat), (fa, end): offset outwards by the tab's width, its ends cut back
+    // at 45 degrees so that neighbouring tabs do not overlap when folded.
+    std::vector<std::pair<double, double>> tabCorners(const WallPiece& p) const {
+        const double w = m_tabs;
+        const double fa = p.feedWidth / 2;
+        const double ap = p.apertureWidth / 2;
+        const double throat = p.slantLength;
+        const double end = p.length();
+        const double slant = std::hypot(fa - ap, throat);
+        const double dx = (fa - ap) / slant;
+        const double dy = throat / slant;
+        // The outward normal of the flare's edge, and the corner where its offset meets the
+        // feed's offset x = fa + w.
+        const double nx = dy;
+        const double ny = -dx;
+        const double t = (fa + w - ap - w * nx) / dx;
+        const double cornerY = w * ny + t * dy;
+        const double cut = std::min({w, slant / 2, p.feedLength / 2});
+        return {
+            {ap + w * nx + cut * dx, w * ny + cut * dy}, {fa + w, cornerY}, {fa + w, end - cut}};
     }
 
     const HornGeometry& m_horn;
     PageSize m_page;
+    double m_tabs;
+    const Labels& m_labels;
     std::ostream& m_out;
     std::vector<WallPiece> m_pieces;
 };
 
 } // namespace
 
-void writeSvg(const HornGeometry& horn, PageSize page, std::ostream& out) {
-    SvgWriter(horn, page, out).write();
+bool isTabWidth(double mm) {
+    return mm >= 0.0 && std::isfinite(mm);
+}
+
+void writeSvg(const HornGeometry& horn, const TemplateOptions& options, std::ostream& out) {
+    SvgWriter(horn, options, out).write();
 }
 
 } // namespace varnoke::horn

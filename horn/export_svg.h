@@ -14,10 +14,24 @@ struct PageSize {
 inline constexpr PageSize kA4{210.0, 297.0};
 inline constexpr PageSize kA3{297.0, 420.0};
 
+// The language of the template's labels; the header comment is English in both.
+enum class Language { English, Chinese };
+
+struct TemplateOptions {
+    PageSize page = kA4;
+    Language language = Language::English;
+    // The width in mm of the glue or solder tab along one long edge of every wall; 0 for none.
+    double tabs = 0.0;
+};
+
+// Whether a tab width can be drawn: 0 (no tabs) or a positive finite number of mm.
+bool isTabWidth(double mm);
+
 // Writes the four side walls' inner faces unfolded at 1:1, one user unit a millimetre, as a
 // stack of pages of the given size in one SVG: each wall on pages of its own, split across
 // several when it is larger than one, every page with the dimensions, a 100 mm check bar and
-// its place in the set.
-void writeSvg(const HornGeometry& horn, PageSize page, std::ostream& out);
+// its place in the set. With tabs, each wall has a strip along its right-hand long edge, cut
+// along its outer line and folded along the dashed one.
+void writeSvg(const HornGeometry& horn, const TemplateOptions& options, std::ostream& out);
 
 } // namespace varnoke::horn

@@ -31,9 +31,10 @@ for design in "${designs[@]}"; do
     number=$((number + 1))
     read -r a b freq gain <<<"${design%%|*}"
     read -r -a options <<<"${design#*|}"
-    # The third design's drawing goes on A3.
+    # The third design's drawing goes on A3; the second has Chinese labels and glue tabs.
     page_options=()
     [ "$kind" = svg ] && [ "$number" -eq 3 ] && page_options=(--page a3)
+    [ "$kind" = svg ] && [ "$number" -eq 2 ] && page_options=(--lang zh --tabs 12)
     inputs=(--a "$a" --b "$b" --freq "$freq" --gain "$gain")
     # The design's own numbers, and the feed length and wall from the model's parameters.
     results="$("$program" "${inputs[@]}" --format csv | tail -n 1)" || exit 1
@@ -133,7 +134,20 @@ elif kind == "svg":
         if polygon is None:
             continue
         points = [tuple(map(float, p.split(","))) for p in polygon.get("points").split()]
-        edges = [math.dist(p, q) for p, q in zip(points, points[1:] + points[:1])]
+        # A tab's three outer corners follow the aperture's right-hand corner in the place of the
+        # throat's; the wall's own outline has that corner back, on the tab's fold line.
+        wall_points = points
+        if "--tabs" in options:
+            tab = float(options[options.index("--tabs") + 1])
+            fold = piece.find(svg + "polyline[@class='fold']")
+            if fold is None or len(points) != 8:
+                errors.append("%s: no tab with its fold line" % piece.get("id"))
+                continue
+            fold_points = [tuple(map(float, p.split(","))) for p in fold.get("points").split()]
+            feed_x = fold_points[-1][0]
+            close(piece.get("id") + " tab width beside the feed", points[4][0] - feed_x, tab, 2e-3)
+            wall_points = points[:2] + [fold_points[1]] + points[5:]
+        edges = [math.dist(p, q) for p, q in zip(wall_points, wall_points[1:] + wall_points[:1])]
         if len(edges) != 6:
             errors.append("%s has %d edges, not 6" % (piece.get("id"), len(edges)))
             continue

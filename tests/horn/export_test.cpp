@@ -280,7 +280,7 @@ TEST(HornExport, KindsLengthsAndPagesAreTakenByName) {
     writeStl(horn, stl);
     EXPECT_EQ(exportBytes(ExportKind::Stl, horn, {}), stl.str());
     std::ostringstream svg;
-    writeSvg(horn, kA3, svg);
+    writeSvg(horn, {.page = kA3}, svg);
     EXPECT_EQ(exportBytes(ExportKind::Svg, horn, {.page = kA3}), svg.str());
     EXPECT_NE(exportBytes(ExportKind::Svg, horn, {}), svg.str());
 }
