@@ -125,6 +125,55 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 } // namespace
 
+FlareLength flareLengthOption(const std::optional<std::string>& name) {
+    if (const std::optional<FlareLength> length = horn::flareLengthNamed(name.value_or("L"))) {
+        return *length;
+    }
+    throw UsageError("--length must be L or corrected, not '" + *name + "'");
+}
+
+SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions,
+                    horn::FlareLength length, double wall, std::string_view nothingDone,
+                    BufferedSink& err) {
+    const bool inDecibels = options.gainDb.has_value();
+    const std::array<std::string, kInputCount> texts = {
+        singleValue(*options.a, "--a", conventions), singleValue(*options.b, "--b", conventions),
+        singleValue(*options.freq, "--freq", conventions),
+        singleValue(inDecibels ? *options.gainDb : *options.gain,
+                    inDecibels ? "--gain-db" : "--gain", conventions)};
+
+    DesignEvaluator evaluator(conventions, inDecibels);
+    DesignOutcome outcome;
+    evaluator.evaluate({texts[0], texts[1], texts[2], texts[3]}, outcome);
+    const auto complain = [&](const std::string& message) {
+        writeMessage(err, message);
+    };
+    if (outcome.kind == DesignOutcome::Kind::NotANumber) {
+        complain(std::string(outcome.invalidInput == kInputCount - 1 && inDecibels
+                                 ? "--gain-db"
+                                 : "--" + std::string(kInputNames[outcome.invalidInput])) +
+                 ": '" + texts[outcome.invalidInput] + "' is not a number; " +
+                 std::string(nothingDone));
+        return {kExitNotANumber, std::nullopt};
+    }
+    const HornInputs inputs{*readNumericText(texts[0], conventions),
+                            *readNumericText(texts[1], conventions),
+                            *readNumericText(texts[2], conventions),
+                            inDecibels ? gainFromDecibels(texts[3], conventions)
+                                       : *readNumericText(texts[3], conventions)};
+    const horn::GeometryResult geometry = horn::hornGeometry(inputs, outcome.design, length, wall);
+    if (!geometry.geometry) {
+        std::string text = geometry.refusalText;
+        constexpr std::string_view kExported = "nothing exported";
+        if (text.starts_with(kExported)) {
+            text.replace(0, kExported.size(), nothingDone);
+        }
+        complain(text);
+        return {kExitStopped, std::nullopt};
+    }
+    return {kExitComplete, geometry.geometry};
+}
+
 int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
               BufferedSink& err) {
     checkExportOptions(options);

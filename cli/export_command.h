@@ -4,6 +4,10 @@
 #include "cli/options.h"
 
 #include "calc/conversions.h"
+#include "horn/horn_geometry.h"
+
+#include <optional>
+#include <string_view>
 
 namespace varnoke::cli {
 
@@ -11,6 +15,19 @@ namespace varnoke::cli {
 // '-' for standard output. Returns the exit status: 0 when written, 2 when an input is not a
 // number, 3 when the design stopped early or makes no horn (nothing is written then). Throws
 // UsageError for options that do not go together and IoError when the file cannot be written.
+// --length: L (the default) or corrected.
+horn::FlareLength flareLengthOption(const std::optional<std::string>& name);
+
+// The horn of the one design that --a, --b, --freq and the gain give, or the status why there
+// is none, its reason written to err and ending in nothingDone ("nothing exported").
+struct SizedHorn {
+    int status = 0;
+    std::optional<horn::HornGeometry> geometry;
+};
+SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions,
+                    horn::FlareLength length, double wall, std::string_view nothingDone,
+                    BufferedSink& err);
+
 int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
               BufferedSink& err);
 

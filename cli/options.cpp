@@ -26,7 +26,7 @@ struct OptionEntry {
     std::variant<TextOption, FlagOption, FormatOption, EncodingOption, DelimiterOption> target;
 };
 
-constexpr std::array<OptionEntry, 21> kOptionEntries{{
+constexpr std::array<OptionEntry, 28> kOptionEntries{{
     {"a", &Options::a},
     {"b", &Options::b},
     {"waveguide", &Options::waveguide},
@@ -45,6 +45,13 @@ constexpr std::array<OptionEntry, 21> kOptionEntries{{
     {"page", &Options::page},
     {"lang", &Options::lang},
     {"tabs", &Options::tabs},
+    {"analyze", &Options::analyze},
+    {"aperture", &Options::aperture},
+    {"flare", &Options::flare},
+    {"at", &Options::at},
+    {"distance", &Options::distance},
+    {"pattern", &Options::pattern},
+    {"step", &Options::step},
     {"locale", &Options::locale},
     {"help", &Options::help},
     {"version", &Options::version},

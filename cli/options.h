@@ -40,6 +40,14 @@ struct Options {
     std::optional<std::string> tabs;
     // The waveguide whose inside sides stand for --a and --b.
     std::optional<std::string> waveguide;
+    // What a horn does: the sized one (--analyze) or a given one (--aperture A,B --flare P).
+    bool analyze = false;
+    std::optional<std::string> aperture;
+    std::optional<std::string> flare;
+    std::optional<std::string> at;
+    std::optional<std::string> distance;
+    bool pattern = false;
+    std::optional<std::string> step;
     bool locale = false;
     bool help = false;
     bool version = false;

@@ -1,5 +1,6 @@
 #include "cli/program.h"
 
+#include "cli/analyze_command.h"
 #include "cli/batch_command.h"
 #include "cli/export_command.h"
 #include "cli/options.h"
@@ -36,9 +37,12 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
     if (options.waveguide) {
         applyWaveguide(options, options.locale ? system.systemConventions() : scriptConventions());
     }
-    checkOptions(options);
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
+    if (wantsAnalysis(options)) {
+        return runAnalyze(options, conventions, out, err);
+    }
+    checkOptions(options);
     if (options.exportKind || options.output || options.wall || options.length || options.page ||
         options.lang || options.tabs) {
         return runExport(options, conventions, out, err);

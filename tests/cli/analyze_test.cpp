@@ -1,0 +1,165 @@
+// varnoke-calc --analyze and --aperture: the columns scripts rely on in every format, the values
+// they carry from the horn library, and the refusals.
+
+#include "cli_harness.h"
+
+#include "horn/horn_analysis.h"
+
+#include "calc/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnoke::cli::testing {
+namespace {
+
+const std::string kAnalysisColumns = "at,directivity,directivity_dbi,efficiency,s,t,hpbw_e,"
+                                     "hpbw_h,bw10_e,bw10_h,sidelobe_e,sidelobe_h,far_field";
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream stream(line);
+    for (std::string field; std::getline(stream, field, ',');) {
+        out.push_back(field);
+    }
+    if (!line.empty() && line.back() == ',') {
+        out.emplace_back();
+    }
+    return out;
+}
+
+TEST(Analyze, CsvFollowsTheDesignsColumnsWithTheLibrarysFigures) {
+    const RunResult run = runWith(
+        withArguments(kWorkedExample, {"--analyze", "--at", "8.2;10;12.4", "--format", "csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.outLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "a,b,freq,gain,A,B,P," + kAnalysisColumns);
+    // P is L, 168.21 mm, by default; each row is the library's analysis at its frequency (of
+    // the horn's exact B, of which the column shows 15 digits).
+    const horn::HornShape shape{22.86, 10.16, 135.0, 104.022840396592, 168.21};
+    const double at[] = {8.2, 10.0, 12.4};
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<std::string> row = fields(lines[i + 1]);
+        ASSERT_EQ(row.size(), 20u) << lines[i + 1];
+        EXPECT_EQ(row[6], "168.21");
+        const horn::HornAnalysis r =
+            horn::analyzeHorn(shape, at[i], std::numeric_limits<double>::infinity()).analysis;
+        EXPECT_NEAR(std::stod(row[8]) / r.directivity, 1.0, 1e-13);
+        EXPECT_NEAR(std::stod(row[13]) / *r.hpbwE, 1.0, 1e-13);
+        EXPECT_NEAR(std::stod(row[19]) / r.farField, 1.0, 1e-13);
+    }
+    // At 8.2 GHz the H-plane has no side lobe within 90°: an empty field.
+    EXPECT_EQ(fields(lines[1])[18], "");
+}
+
+TEST(Analyze, TheCorrectedLengthAndAGivenHornGiveTheSameFigures) {
+    const RunResult sized = runWith(
+        withArguments(kWorkedExample, {"--analyze", "--length", "corrected", "--format", "csv"}));
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    const std::vector<std::string> row = fields(sized.outLines()[1]);
+    const RunResult given =
+        runWith({"--a", "22.86", "--b", "10.16", "--aperture", row[4] + "," + row[5], "--flare",
+                 row[6], "--at", "10", "--format", "csv"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.outLines()[0], "a,b,A,B,P," + kAnalysisColumns);
+    // The columns give A, B and P to 15 digits, which move the figures by less than 1e-12.
+    const std::vector<std::string> givenRow = fields(given.outLines()[1]);
+    ASSERT_EQ(givenRow.size() + 2, row.size());
+    for (std::size_t i = 5; i < givenRow.size(); ++i) {
+        EXPECT_NEAR(std::stod(givenRow[i]) / std::stod(row[i + 2]), 1.0, 1e-12) << i;
+    }
+}
+
+TEST(Analyze, JsonAndTextCarryTheSameColumns) {
+    const std::vector<std::string> horn = {"--a",     "22.86",   "--b", "10.16", "--aperture",
+                                           "135,104", "--flare", "168", "--at",  "10"};
+    const RunResult json = runWith(withArguments(horn, {"--format", "json"}));
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.rfind("{\"horn\":{\"a\":\"22.86\",\"b\":\"10.16\",\"A\":\"135\","
+                             "\"B\":\"104\",\"P\":\"168\"},\"analysis\":{\"at\":\"10\",",
+                             0),
+              0u)
+        << json.out;
+    const RunResult text = runWith(horn);
+    ASSERT_EQ(text.status, 0);
+    std::stringstream names(kAnalysisColumns);
+    for (std::string name; std::getline(names, name, ',');) {
+        EXPECT_NE(json.out.find("\"" + name + "\":"), std::string::npos) << name;
+        EXPECT_NE(text.out.find("\n  " + name + " "), std::string::npos) << name;
+    }
+    EXPECT_NE(text.out.find("far_field       1215.84112699726 mm"), std::string::npos) << text.out;
+}
+
+TEST(Analyze, PatternRowsRunFromZeroToNinetyDegrees) {
+    const RunResult run =
+        runWith({"--a", "22.86", "--b", "10.16", "--aperture", "135,104", "--flare", "168", "--at",
+                 "10;12", "--pattern", "--step", "7.5", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.outLines();
+    EXPECT_EQ(lines[0], "a,b,A,B,P,at,theta,e_plane,h_plane");
+    ASSERT_EQ(lines.size(), 1u + 2u * 13u);
+    EXPECT_EQ(lines[1], "22.86,10.16,135,104,168,10,0,0,0");
+    EXPECT_EQ(fields(lines[13])[6], "90");
+    EXPECT_EQ(fields(lines[14])[5], "12");
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class AnalyzeRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(AnalyzeRefusals, AreOneLineAndStatusOne) {
+    const RunResult run = runWith(GetParam().arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(std::string("varnoke-calc: ") + GetParam().message, 0), 0u) << run.err;
+}
+
+const std::vector<std::string> kFeed = {"--a", "22.86", "--b", "10.16"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnalyzeRefusals,
+    ::testing::Values(
+        Refusal{"aperture_without_flare",
+                withArguments(kFeed, {"--aperture", "135,104", "--at", "10"}),
+                "--aperture needs --flare"},
+        Refusal{"zero_flare",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "0", "--at", "10"}),
+                "the flare length must be greater than 0"},
+        Refusal{"A_not_above_a",
+                withArguments(kFeed, {"--aperture", "22.86,104", "--flare", "100", "--at", "10"}),
+                "the aperture's A must be greater than the feed's a"},
+        Refusal{"B_not_above_b",
+                withArguments(kFeed, {"--aperture", "135,10", "--flare", "100", "--at", "10"}),
+                "the aperture's B must be greater than the feed's b"},
+        Refusal{"below_cutoff",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--at", "6.5"}),
+                "the frequency must be above the feed's TE10 cut-off"},
+        Refusal{"aperture_with_gain",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--at", "10",
+                                      "--gain", "100"}),
+                "--gain does nothing with --aperture"},
+        Refusal{"at_alone", withArguments(kWorkedExample, {"--at", "10"}),
+                "--at, --distance and --pattern go with --analyze or --aperture"},
+        Refusal{"step_without_pattern", withArguments(kWorkedExample, {"--analyze", "--step", "2"}),
+                "--step goes with --pattern"},
+        Refusal{"zero_distance", withArguments(kWorkedExample, {"--analyze", "--distance", "0"}),
+                "the sized horn: the distance must be greater than 0"},
+        Refusal{"bad_aperture",
+                withArguments(kFeed, {"--aperture", "135", "--flare", "100", "--at", "10"}),
+                "--aperture must be A,B"},
+        Refusal{"with_export",
+                withArguments(kWorkedExample, {"--analyze", "--export", "stl", "--output", "-"}),
+                "--export cannot be combined with the analysis"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace varnoke::cli::testing
