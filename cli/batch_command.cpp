@@ -1,4 +1,5 @@
 #include "cli/batch_command.h"
+#include "cli/messages.h"
 
 #include "cli/blanks.h"
 #include "cli/design_evaluator.h"
@@ -150,7 +151,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
         }
         writer->write(row);
         out.flushIfFull();
-        report.add(row, "row", header.layout.gainInDecibels);
+        report.add(row, N_("row %1: "), header.layout.gainInDecibels);
     }
     return report.status();
 }

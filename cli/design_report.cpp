@@ -1,5 +1,6 @@
 #include "cli/design_report.h"
 
+#include "cli/messages.h"
 #include "cli/program.h"
 #include "cli/visible_text.h"
 
@@ -8,23 +9,21 @@ namespace varnoke::cli {
 void DesignReport::addIncomplete(const DesignRow& row, std::string_view placeName,
                                  bool gainInDecibels) {
     const DesignOutcome& outcome = *row.outcome;
-    std::string message = placeName.empty()
-                              ? std::string()
-                              : std::string(placeName) + " " + std::to_string(row.number) + ": ";
+    std::string message =
+        placeName.empty() ? std::string() : tr(placeName, {std::to_string(row.number)});
     switch (outcome.kind) {
     case DesignOutcome::Kind::Complete:
         return;
     case DesignOutcome::Kind::Stopped:
         m_stopped = true;
-        message += "stopped after " + std::to_string(outcome.design.resultsDone) + " of " +
-                   std::to_string(kHornResultCount) +
-                   " results: " + std::string(outcomeCode(outcome)) + ": " +
-                   std::string(outcomeMessage(row));
+        message += tr("stopped after %1 of %2 results: %3: %4",
+                      {std::to_string(outcome.design.resultsDone), std::to_string(kHornResultCount),
+                       outcomeCode(outcome), outcomeMessage(row)});
         break;
     case DesignOutcome::Kind::NotANumber:
         m_wrongEntry = true;
-        message += std::string(inputName(outcome.invalidInput, gainInDecibels)) + ": " +
-                   shownQuoted(row.inputs[outcome.invalidInput]) + " is not a number";
+        message += tr("%1: %2 is not a number", {inputName(outcome.invalidInput, gainInDecibels),
+                                                 shownQuoted(row.inputs[outcome.invalidInput])});
         break;
     case DesignOutcome::Kind::BadRow:
         m_wrongEntry = true;

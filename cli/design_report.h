@@ -2,6 +2,7 @@
 
 #include "cli/design_writer.h"
 #include "cli/io.h"
+#include "cli/messages.h"
 #include "cli/options.h"
 
 #include "calc/conversions.h"
@@ -18,7 +19,8 @@ public:
     explicit DesignReport(BufferedSink& err)
         : m_err(err) {}
 
-    // placeName is "row" or "design", or empty for a lone design.
+    // placeName is the message's start, "row %1: " or "design %1: " for the row's number, or
+    // empty for a lone design.
     void add(const DesignRow& row, std::string_view placeName, bool gainInDecibels) {
         if (row.outcome->kind != DesignOutcome::Kind::Complete) {
             addIncomplete(row, placeName, gainInDecibels);

@@ -1,4 +1,5 @@
 // varnoke-calc: the horn dimensioning of the Varnoke window from the command line.
+#include "cli/message_language.h"
 #include "cli/program.h"
 #include "cli/system_locale.h"
 #include "cli/utf8_file.h"
@@ -117,6 +118,10 @@ public:
 
     varnoke::NumberConventions systemConventions() override {
         return varnoke::cli::systemNumberConventions();
+    }
+
+    std::string messageLanguage() override {
+        return varnoke::cli::messageLanguage();
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "cli/messages.h"
 
 #include "calc/named_values.h"
 
@@ -85,11 +86,10 @@ std::optional<std::string_view> closestOptionName(std::string_view name) {
 }
 
 std::string unknownOptionMessage(std::string_view name) {
-    std::string message = "unknown option '--" + std::string(name) + "'";
     if (const std::optional<std::string_view> closest = closestOptionName(name)) {
-        message += "; did you mean '--" + std::string(*closest) + "'?";
+        return tr("unknown option '--%1'; did you mean '--%2'?", {name, *closest});
     }
-    return message;
+    return tr("unknown option '--%1'", {name});
 }
 
 OutputFormat formatNamed(std::string_view name) {
@@ -101,7 +101,7 @@ OutputFormat formatNamed(std::string_view name) {
     if (const std::optional<OutputFormat> format = valueNamed(kFormats, name)) {
         return *format;
     }
-    throw UsageError("--format must be text, csv or json, not '" + std::string(name) + "'");
+    throw UsageError(tr("--format must be text, csv or json, not '%1'", {name}));
 }
 
 InputEncoding encodingNamed(std::string_view name) {
@@ -114,8 +114,7 @@ InputEncoding encodingNamed(std::string_view name) {
     if (const std::optional<InputEncoding> encoding = valueNamed(kEncodings, name)) {
         return *encoding;
     }
-    throw UsageError("--encoding must be auto, utf-8, gb18030 or utf-16, not '" +
-                     std::string(name) + "'");
+    throw UsageError(tr("--encoding must be auto, utf-8, gb18030 or utf-16, not '%1'", {name}));
 }
 
 char delimiterNamed(std::string_view name) {
@@ -125,7 +124,7 @@ char delimiterNamed(std::string_view name) {
     if (name == "tab" || name == "\t") {
         return '\t';
     }
-    throw UsageError("--delimiter must be ',', ';' or 'tab', not '" + std::string(name) + "'");
+    throw UsageError(tr("--delimiter must be ',', ';' or 'tab', not '%1'", {name}));
 }
 
 class Parser {
@@ -141,13 +140,13 @@ public:
             } else if (argument == "--") {
                 // The program takes no operands; "--" only ends the options.
                 if (m_next < m_arguments.size()) {
-                    throw UsageError("unexpected argument '" + m_arguments[m_next] +
-                                     "' after '--'");
+                    throw UsageError(
+                        tr("unexpected argument '%1' after '--'", {m_arguments[m_next]}));
                 }
             } else if (argument.starts_with("--") && argument.size() > 2) {
                 readOption(std::string_view(argument).substr(2));
             } else {
-                throw UsageError("unexpected argument '" + argument + "'");
+                throw UsageError(tr("unexpected argument '%1'", {argument}));
             }
         }
         return m_options;
@@ -162,7 +161,7 @@ private:
             throw UsageError(unknownOptionMessage(name));
         }
         if (!m_options.given.insert(std::string(name)).second) {
-            throw UsageError("--" + std::string(name) + " is given twice");
+            throw UsageError(tr("--%1 is given twice", {name}));
         }
         std::optional<std::string> value;
         if (equals != std::string_view::npos) {
@@ -170,14 +169,14 @@ private:
         }
         if (const auto* flag = std::get_if<FlagOption>(&entry->target)) {
             if (value) {
-                throw UsageError("--" + std::string(name) + " takes no value");
+                throw UsageError(tr("--%1 takes no value", {name}));
             }
             m_options.*(*flag) = true;
             return;
         }
         if (!value) {
             if (m_next >= m_arguments.size()) {
-                throw UsageError("--" + std::string(name) + " needs a value");
+                throw UsageError(tr("--%1 needs a value", {name}));
             }
             value = m_arguments[m_next++];
         }
@@ -211,16 +210,18 @@ void refuseIgnoredOptions(const Options& options) {
     const bool exporting = options.exportKind.has_value();
     const bool csv = options.format == OutputFormat::Csv;
     const std::array<std::tuple<std::string_view, bool, std::string_view>, 6> kIgnored{{
-        {"format", exporting, "does nothing with --export, which writes the horn itself"},
-        {"delimiter", exporting, "does nothing with --export, which writes the horn itself"},
-        {"bom", exporting, "does nothing with --export, which writes the horn itself"},
-        {"delimiter", !csv, "goes with --format csv"},
-        {"bom", !csv, "goes with --format csv"},
-        {"encoding", !options.input, "goes with --input; the command line is read as it is"},
+        {"format", exporting, N_("--%1 does nothing with --export, which writes the horn itself")},
+        {"delimiter", exporting,
+         N_("--%1 does nothing with --export, which writes the horn itself")},
+        {"bom", exporting, N_("--%1 does nothing with --export, which writes the horn itself")},
+        {"delimiter", !csv, N_("--%1 goes with --format csv")},
+        {"bom", !csv, N_("--%1 goes with --format csv")},
+        {"encoding", !options.input,
+         N_("--%1 goes with --input; the command line is read as it is")},
     }};
     for (const auto& [name, ignored, why] : kIgnored) {
         if (ignored && options.isGiven(name)) {
-            throw UsageError("--" + std::string(name) + " " + std::string(why));
+            throw UsageError(tr(why, {name}));
         }
     }
 }
@@ -239,20 +240,19 @@ void checkOptions(const Options& options) {
     if (options.input) {
         for (const auto& [name, given] : designInputs) {
             if (given) {
-                throw UsageError(std::string(name) +
-                                 " cannot be combined with --input; the file names the inputs");
+                throw UsageError(
+                    tr("%1 cannot be combined with --input; the file names the inputs", {name}));
             }
         }
         return;
     }
     for (std::size_t i = 0; i < 3; ++i) {
         if (!designInputs[i].second) {
-            throw UsageError(std::string("missing ") + designInputs[i].first +
-                             " (or give --input FILE)");
+            throw UsageError(tr("missing %1 (or give --input FILE)", {designInputs[i].first}));
         }
     }
     if (options.gain.has_value() == options.gainDb.has_value()) {
-        throw UsageError("give exactly one of --gain and --gain-db");
+        throw UsageError(tr("give exactly one of --gain and --gain-db"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "cli/program.h"
+#include "cli/messages.h"
 
 #include "cli/analyze_command.h"
 #include "cli/batch_command.h"
@@ -26,7 +27,7 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
         BufferedSink& err) {
     Options options = parseOptions(arguments);
     if (options.help) {
-        out.append(kHelp);
+        out.append(tr(kHelp));
         return kExitComplete;
     }
     if (options.version) {
@@ -61,6 +62,7 @@ NumberConventions scriptConventions() {
 }
 
 int runProgram(const std::vector<std::string>& arguments, Environment& system) {
+    const MessageLanguageScope language(system.messageLanguage());
     BufferedSink out(system.standardOutput());
     BufferedSink err(system.standardError());
     int status = kExitUsage;
@@ -72,7 +74,7 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
         status = run(arguments, system, out, err);
         out.flush();
     } catch (const UsageError& error) {
-        fail(error.what(), "Try 'varnoke-calc --help' for more information.\n");
+        fail(error.what(), tr("Try 'varnoke-calc --help' for more information.\n"));
         status = kExitUsage;
     } catch (const IoError& error) {
         fail(error.what());
@@ -81,14 +83,14 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
         fail(error.what());
         status = kExitUsage;
     } catch (const std::bad_alloc&) {
-        fail("out of memory");
+        fail(tr("out of memory"));
         status = kExitUsage;
     } catch (const std::exception& error) {
         // The last resort: whatever went wrong is one line and a documented status, not abort().
-        fail(std::string("internal error: ") + error.what());
+        fail(tr("internal error: %1", {error.what()}));
         status = kExitUsage;
     } catch (...) {
-        fail("internal error");
+        fail(tr("internal error"));
         status = kExitUsage;
     }
     try {

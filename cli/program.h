@@ -43,6 +43,9 @@ public:
     virtual std::unique_ptr<ByteSource> openFile(const std::string& path) = 0;
     // Throws LocaleError.
     virtual NumberConventions systemConventions() = 0;
+    // The language the user reads messages in ("zh", "en", ...; see message_language.h), ""
+    // where none is set.
+    virtual std::string messageLanguage() { return {}; }
 };
 
 // Runs varnoke-calc with the arguments after the program's name; returns the exit status.

@@ -1,4 +1,5 @@
 #include "cli/sweep_command.h"
+#include "cli/messages.h"
 
 #include "cli/design_evaluator.h"
 #include "cli/design_report.h"
@@ -32,8 +33,8 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
         total = std::min(total * axes.back().count(), kMostDesigns + 1);
     }
     if (total > kMostDesigns) {
-        throw UsageError("the sweep has more than " + std::to_string(kMostDesigns) +
-                         " designs; split it into smaller ones");
+        throw UsageError(tr("the sweep has more than %1 designs; split it into smaller ones",
+                            {std::to_string(kMostDesigns)}));
     }
 
     OutputLayout layout;
@@ -63,7 +64,7 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
         evaluator.evaluate(row.inputs, outcome);
         writer->write(row);
         out.flushIfFull();
-        report.add(row, layout.single ? "" : "design", inDecibels);
+        report.add(row, layout.single ? "" : N_("design %1: "), inDecibels);
         // The next combination: the gain fastest, a slowest.
         for (std::size_t i = kInputCount; i-- > 0;) {
             index[i] = index[i] + 1 == axes[i].count() ? 0 : index[i] + 1;

@@ -46,7 +46,7 @@ ensure_build_packages() {
     ensure_packages build-essential cmake ninja-build pkgconf \
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n \
-        locales groff-base libmpfr-dev libicu-dev python3-mpmath python3-pytest
+        locales groff-base libmpfr-dev libicu-dev python3-mpmath python3-pytest gettext
     # The accessibility test drives the program through the AT-SPI bus under Xvfb.
     ensure_packages xvfb dbus at-spi2-core python3-pyatspi
     ensure_python_packages

@@ -61,6 +61,7 @@ public:
     std::string input;
     std::map<std::string, std::string> files;
     std::optional<NumberConventions> locale; // nothing: "not installed"
+    std::string language;                    // the user's message language, "zh" or "en"
     std::size_t pieceSize = 1 << 16;
     // When set, opening any file throws std::logic_error with this text: a fault of no kind the
     // program expects.
@@ -82,6 +83,7 @@ public:
         }
         return std::make_unique<StringSource>(it->second, pieceSize);
     }
+    std::string messageLanguage() override { return language; }
     NumberConventions systemConventions() override {
         if (!locale) {
             throw LocaleError("the system locale (LANG=xx_XX.UTF-8) is not installed");

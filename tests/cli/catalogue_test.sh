@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Every message varnoke-calc translates has its translation in the Chinese catalogue, with the
+# same placeholders: the messages found in the sources by xgettext (tr and N_). (The help, read
+# from its own file, is checked by the program's tests in both languages.)
+#   catalogue_test.sh SOURCE_DIR
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source_dir="$1"
+for tool in xgettext msgcmp msgfmt; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool (Debian: gettext) is not installed"; exit 77; }
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header \
+    --output="$work/messages.pot" "$source_dir"/cli/*.cpp
+count="$(grep -c '^msgid ' "$work/messages.pot")"
+[ "$count" -ge 25 ] || { echo "FAIL: only $count messages found in the sources"; exit 1; }
+
+catalogue="$source_dir/cli/po/zh_CN.po"
+# Untranslated entries count as missing; the placeholders (qt-format) must agree.
+msgcmp "$catalogue" "$work/messages.pot"
+msgfmt --check --output-file=/dev/null "$catalogue"
+untranslated="$(msgattrib --untranslated --no-obsolete "$catalogue" | grep -c '^msgid ' || true)"
+[ "$untranslated" -eq 0 ] || { echo "FAIL: $untranslated untranslated messages"; exit 1; }
+echo "all $count messages translated"
