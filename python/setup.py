@@ -122,7 +122,8 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "varnoke._core",
-            ["src/core_module.cpp", *core_sources, *horn_sources],
+            # The message language is the command line's own choice, its one file used here.
+            ["src/core_module.cpp", *core_sources, *horn_sources, "cli/message_language.cpp"],
             include_dirs=["."],
             define_macros=[("VARNOKE_VERSION", f'"{version}"')],
             extra_compile_args=core_flags(),

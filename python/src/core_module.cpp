@@ -5,9 +5,13 @@
 #include "calc/decibels.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
+#include "cli/message_language.h"
+#include "horn/export.h"
+#include "horn/waveguides.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <array>
@@ -95,6 +99,7 @@ double readInput(const py::handle& value, std::size_t input) {
 
 // One design as Python sees it: the core's record, and the texts and messages derived from it.
 struct Design {
+    HornInputs inputs;
     HornDesign horn;
 
     bool stopped() const { return horn.resultsDone < kHornResultCount; }
@@ -139,12 +144,61 @@ struct Design {
     }
 };
 
-// Objects rather than handles, so that the signature Python shows reads "a: object".
-Design design(const py::object& a, const py::object& b, const py::object& freq,
-              const py::object& gain) {
+// Objects rather than handles, so that the signature Python shows reads "a: object". A
+// waveguide's name stands for a and b, as varnoke-calc --waveguide does.
+Design design(py::object a, py::object b, const py::object& freq, const py::object& gain,
+              const std::optional<std::string>& waveguide) {
+    if (waveguide) {
+        if (!a.is_none() || !b.is_none()) {
+            throw py::value_error("waveguide gives a and b; leave them out");
+        }
+        const horn::Waveguide* guide = horn::waveguideNamed(*waveguide);
+        if (guide == nullptr) {
+            throw py::value_error("waveguide: " + horn::unknownWaveguideText(*waveguide));
+        }
+        a = py::float_(guide->a);
+        b = py::float_(guide->b);
+    }
+    // A missing input is None, which is no number: the same TypeError naming it.
     const HornInputs inputs{readInput(a, 0), readInput(b, 1), readInput(freq, 2),
                             readInput(gain, 3)};
-    return Design{designHorn(inputs)};
+    return Design{inputs, designHorn(inputs)};
+}
+
+// One choice among the names the horn library takes, or ValueError listing them.
+template <typename Value>
+Value named(std::optional<Value> (*lookup)(std::string_view), const std::string& name,
+            const char* argument, const char* choices) {
+    if (const std::optional<Value> value = lookup(name)) {
+        return *value;
+    }
+    throw py::value_error(std::string(argument) + " must be " + choices + ", not " +
+                          std::string(py::repr(py::str(name))));
+}
+
+// The file varnoke-calc --export writes for the same design and options, as bytes.
+py::bytes exportDesign(const Design& d, const std::string& kind, double wall,
+                       const std::string& length, const std::string& page,
+                       const std::optional<std::string>& lang, double tabs) {
+    const horn::ExportKind exportKind =
+        named(horn::exportKindNamed, kind, "kind", "'stl', 'svg' or 'openems'");
+    const horn::FlareLength flare =
+        named(horn::flareLengthNamed, length, "length", "'L' or 'corrected'");
+    const horn::PageSize pageSize = named(horn::pageNamed, page, "page", "'a4' or 'a3'");
+    // None follows the message locale, as varnoke-calc does without --lang.
+    const horn::Language language =
+        lang ? named(horn::languageNamed, *lang, "lang", "'zh', 'en' or None")
+             : horn::languageNamed(cli::messageLanguage()).value_or(horn::Language::English);
+    if (!horn::isTabWidth(tabs)) {
+        throw py::value_error("tabs must be a width in mm, 0 or more, not " +
+                              std::string(py::repr(py::float_(tabs))));
+    }
+    const horn::GeometryResult geometry = horn::hornGeometry(d.inputs, d.horn, flare, wall);
+    if (!geometry.geometry) {
+        throw py::value_error(geometry.refusalText);
+    }
+    return py::bytes(horn::exportBytes(exportKind, *geometry.geometry,
+                                       {.page = pageSize, .language = language, .tabs = tabs}));
 }
 
 std::string formatOne(double value) {
@@ -399,11 +453,18 @@ PYBIND11_MODULE(_core, module) {
                                "None, or the window's message for the reason it stopped.")
         .def("__repr__", &Design::repr);
 
-    module.def("design", &design, py::arg("a"), py::arg("b"), py::arg("freq"), py::arg("gain"),
+    module.def("design", &design, py::arg("a") = py::none(), py::arg("b") = py::none(),
+               py::arg("freq") = py::none(), py::arg("gain") = py::none(), py::kw_only(),
+               py::arg("waveguide") = py::none(),
                "Sizes one horn from the waveguide sides a and b (mm), the frequency freq (GHz) "
                "and the gain (a power ratio). Each input is a number or a text, read as "
-               "varnoke-calc reads it. Raises ValueError naming the input that is not a "
-               "(finite) number, TypeError for an argument of another type.");
+               "varnoke-calc reads it; waveguide=\"WR-90\" (or R100, BJ100) gives a and b "
+               "instead. Raises ValueError naming the input that is not a (finite) number or "
+               "the unknown waveguide with the nearest known ones, TypeError for an argument "
+               "of another type or a missing one.");
+    module.def("_export", &exportDesign, py::arg("design"), py::arg("kind"), py::arg("wall"),
+               py::arg("length"), py::arg("page"), py::arg("lang"), py::arg("tabs"),
+               "export's file as bytes.");
     module.def("format_number", &formatOne, py::arg("value"),
                "The window's text for a finite value: at most fifteen significant digits, "
                "plain where it fits, otherwise with an exponent (\"1.5E-20\").");

@@ -41,6 +41,7 @@ def sources(tmp_path, source_dir):
     shutil.copytree(Path(source_dir) / "python", tree / "python", symlinks=True, ignore=leftovers)
     shutil.copytree(Path(source_dir) / "calc", tree / "calc")
     shutil.copytree(Path(source_dir) / "horn", tree / "horn")
+    shutil.copytree(Path(source_dir) / "cli", tree / "cli")
     shutil.copy(Path(source_dir) / "CMakeLists.txt", tree)
     assert (tree / "python" / "calc").is_symlink()
     assert (tree / "python" / "horn").is_symlink()
@@ -75,6 +76,8 @@ def test_sdist_and_wheel_build_offline_and_install(sources, tmp_path):
     horn = {f"horn/{p.name}" for p in (sources / "horn").iterdir()
             if p.suffix in (".h", ".cpp", ".py")}
     assert "horn/openems_model.py" in horn and horn <= names, "the sdist carries the horn library"
+    assert "cli/message_language.cpp" in names
+    assert not any(name.startswith("cli/program") for name in names), "no more of cli/"
     assert "PROJECT_VERSION" in names
     python = fresh_environment(tmp_path / "venv")
     run([python, "-m", "pip", "install", "--no-deps", str(wheel)])

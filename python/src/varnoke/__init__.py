@@ -11,15 +11,24 @@ array([168.75, 135.  , 112.5 ])
 
 from __future__ import annotations
 
-from typing import Dict, Union
+import os
+from typing import Dict, Optional, Union
 
 import numpy as np
 import numpy.typing as npt
 
 from ._core import Design, __version__, design, format_number, gain_from_db
-from ._core import _design_arrays
+from ._core import _design_arrays, _export
 
-__all__ = ["Design", "__version__", "design", "design_many", "format_number", "gain_from_db"]
+__all__ = [
+    "Design",
+    "__version__",
+    "design",
+    "design_many",
+    "export",
+    "format_number",
+    "gain_from_db",
+]
 
 _INPUT_NAMES = ("a", "b", "freq", "gain")
 
@@ -63,3 +72,34 @@ def design_many(
         shapes = ", ".join(f"{name} {array.shape}" for name, array in zip(_INPUT_NAMES, arrays))
         raise ValueError(f"the inputs cannot be broadcast together: {shapes}") from None
     return _design_arrays(*broadcast, texts)
+
+
+def export(
+    design: Design,
+    kind: str,
+    *,
+    wall: float = 1.0,
+    length: str = "L",
+    page: str = "a4",
+    lang: Optional[str] = None,
+    tabs: float = 0.0,
+    path: Union[None, str, "os.PathLike[str]"] = None,
+) -> Optional[bytes]:
+    """The horn of a design as the file varnoke-calc --export writes, byte for byte.
+
+    kind is "stl" (the walls as a binary STL solid, mm), "svg" (the walls unfolded at 1:1 on
+    "a4" or "a3" pages) or "openems" (a Python script for openEMS). wall is the wall thickness
+    in mm, length the flare's axial length, "L" or "corrected"; lang ("zh" or "en") the SVG's
+    labels, None following the message locale as varnoke-calc does; tabs the width in mm of a
+    glue tab along each SVG wall, 0 for none. Returns the bytes, or with path= writes them to
+    that file and returns None.
+
+    Raises ValueError with varnoke-calc's text for a design that stopped or makes no horn, and
+    for an unknown kind, length, page or language.
+    """
+    data = _export(design, kind, float(wall), length, page, lang, float(tabs))
+    if path is None:
+        return data
+    with open(path, "wb") as file:
+        file.write(data)
+    return None

@@ -34,9 +34,27 @@ class Design:
     @property
     def message(self) -> Optional[str]: ...
 
-def design(a: Input, b: Input, freq: Input, gain: Input) -> Design:
+def design(
+    a: Optional[Input] = None,
+    b: Optional[Input] = None,
+    freq: Optional[Input] = None,
+    gain: Optional[Input] = None,
+    *,
+    waveguide: Optional[str] = None,
+) -> Design:
     """Sizes one horn from the waveguide sides a and b (mm), the frequency freq (GHz) and the
-    gain (a power ratio). Each input is a number or a text, read as varnoke-calc reads it."""
+    gain (a power ratio). Each input is a number or a text, read as varnoke-calc reads it;
+    waveguide="WR-90" (or "R100", "BJ100") gives a and b instead."""
+
+def _export(
+    design: Design,
+    kind: str,
+    wall: float,
+    length: str,
+    page: str,
+    lang: Optional[str],
+    tabs: float,
+) -> bytes: ...
 
 def format_number(value: float) -> str:
     """The window's text for a finite value."""
