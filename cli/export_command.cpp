@@ -190,37 +190,11 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     const Language language = languageNamed(options.lang);
     const double tabs = tabWidth(options.tabs, conventions);
     const double wall = wallThickness(options.wall, conventions);
-    const bool inDecibels = options.gainDb.has_value();
-    const std::array<std::string, kInputCount> texts = {
-        singleValue(*options.a, "--a", conventions), singleValue(*options.b, "--b", conventions),
-        singleValue(*options.freq, "--freq", conventions),
-        singleValue(inDecibels ? *options.gainDb : *options.gain,
-                    inDecibels ? "--gain-db" : "--gain", conventions)};
-
-    DesignEvaluator evaluator(conventions, inDecibels);
-    DesignOutcome outcome;
-    evaluator.evaluate({texts[0], texts[1], texts[2], texts[3]}, outcome);
-    const auto complain = [&](const std::string& message) {
-        writeMessage(err, message);
-    };
-    if (outcome.kind == DesignOutcome::Kind::NotANumber) {
-        complain(std::string(outcome.invalidInput == kInputCount - 1 && inDecibels
-                                 ? "--gain-db"
-                                 : "--" + std::string(kInputNames[outcome.invalidInput])) +
-                 ": '" + texts[outcome.invalidInput] + "' is not a number; nothing exported");
-        return kExitNotANumber;
+    const SizedHorn sized = sizedHorn(options, conventions, length, wall, "nothing exported", err);
+    if (!sized.geometry) {
+        return sized.status;
     }
-    const HornInputs inputs{*readNumericText(texts[0], conventions),
-                            *readNumericText(texts[1], conventions),
-                            *readNumericText(texts[2], conventions),
-                            inDecibels ? gainFromDecibels(texts[3], conventions)
-                                       : *readNumericText(texts[3], conventions)};
-    const horn::GeometryResult geometry = horn::hornGeometry(inputs, outcome.design, length, wall);
-    if (!geometry.geometry) {
-        complain(geometry.refusalText);
-        return kExitStopped;
-    }
-    const std::string bytes = horn::exportBytes(kind, *geometry.geometry,
+    const std::string bytes = horn::exportBytes(kind, *sized.geometry,
                                                 {.page = page, .language = language, .tabs = tabs});
     if (*options.output == "-") {
         out.append(bytes);
