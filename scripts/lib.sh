@@ -47,8 +47,9 @@ ensure_build_packages() {
         qt6-base-dev qt6-base-dev-tools libgl-dev \
         libgtest-dev googletest libfast-float-dev fonts-noto-cjk qt6-translations-l10n \
         locales groff-base libmpfr-dev libicu-dev python3-mpmath python3-pytest gettext
-    # The accessibility test drives the program through the AT-SPI bus under Xvfb.
-    ensure_packages xvfb dbus at-spi2-core python3-pyatspi
+    # The accessibility test drives the program through the AT-SPI bus under Xvfb, which
+    # start_xvfb checks with xdpyinfo.
+    ensure_packages xvfb x11-utils dbus at-spi2-core python3-pyatspi
     ensure_python_packages
 }
 
@@ -95,29 +96,67 @@ ensure_clang_packages() {
     fi
 }
 
-# Starts an X server on a free display (it picks the number and tells us through a pipe) and
-# exports DISPLAY for it; VARNOKE_XVFB_PID is its process, for the caller to stop on exit.
+# Starts an X server of our own on a free display and exports DISPLAY and XAUTHORITY for it;
+# VARNOKE_XVFB_PID is its process, for the caller to stop with stop_xvfb on exit.
+#
+# Xvfb picks the number itself (-displayfd) and holds it by its abstract socket, so no other
+# server can take it while it runs; but it leaves no lock file, and the moment it stops the
+# number is free again for the next server on the machine. A client of a server that has just
+# gone (a window manager's poll, a late accessibility service) can then reach ours, and when
+# such a stranger left as our server's last client, the server reset and dropped whoever was
+# connecting at that moment. So the server lets in only clients that hold a cookie made for it
+# (-auth), never resets (-noreset), and is not handed out until a client with the cookie has
+# been let in: then the display is ours and ready.
 start_xvfb() {
-    local fifo_dir display
-    fifo_dir="$(mktemp -d)"
-    mkfifo "$fifo_dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo_dir/display" \
-        2>"$fifo_dir/xvfb.log" &
-    VARNOKE_XVFB_PID=$!
-    if ! read -r -t 20 display <"$fifo_dir/display"; then
-        cat "$fifo_dir/xvfb.log" >&2
-        rm -rf "$fifo_dir"
+    local dir display
+    if ! command -v xdpyinfo >/dev/null 2>&1; then
+        echo "start_xvfb needs xdpyinfo (Debian package x11-utils)" >&2
         return 1
     fi
-    rm -rf "$fifo_dir"
-    export DISPLAY=":$display"
+    dir="$(mktemp -d)"
+    mkfifo "$dir/display"
+    write_xauthority "$dir/xauthority"
+    Xvfb -displayfd 3 -auth "$dir/xauthority" -noreset -nolisten tcp -screen 0 1280x1024x24 \
+        3>"$dir/display" 2>"$dir/xvfb.log" &
+    VARNOKE_XVFB_PID=$!
+    VARNOKE_XVFB_DIR="$dir"
+    if ! read -r -t 20 display <"$dir/display"; then
+        echo "Xvfb did not start:" >&2
+        cat "$dir/xvfb.log" >&2
+        stop_xvfb
+        return 1
+    fi
+    export DISPLAY=":$display" XAUTHORITY="$dir/xauthority"
+    if ! xdpyinfo >/dev/null 2>&1; then
+        echo "the X server on $DISPLAY does not let in a client with its cookie:" >&2
+        cat "$dir/xvfb.log" >&2
+        stop_xvfb
+        return 1
+    fi
 }
 
-# Stops the X server start_xvfb started, if any.
+# An authority file with one MIT-MAGIC-COOKIE-1 of 16 random bytes for any display (the
+# family 0xffff with an empty address and number), written without xauth.
+write_xauthority() { # FILE
+    local name=MIT-MAGIC-COOKIE-1
+    (
+        umask 077
+        {
+            printf '\377\377\0\0\0\0\0\022%s\0\020' "$name"
+            head -c 16 /dev/urandom
+        } >"$1"
+    )
+}
+
+# Stops the X server start_xvfb started, if any, and removes its cookie.
 stop_xvfb() {
     if [ -n "${VARNOKE_XVFB_PID:-}" ]; then
         kill "$VARNOKE_XVFB_PID" 2>/dev/null && wait "$VARNOKE_XVFB_PID" 2>/dev/null
     fi
+    if [ -n "${VARNOKE_XVFB_DIR:-}" ]; then
+        rm -rf "$VARNOKE_XVFB_DIR"
+    fi
+    VARNOKE_XVFB_PID="" VARNOKE_XVFB_DIR=""
     return 0
 }
 

@@ -12,6 +12,7 @@ skip() {
     exit 77
 }
 command -v Xvfb >/dev/null || skip "Xvfb (Debian package xvfb)"
+command -v xdpyinfo >/dev/null || skip "xdpyinfo (Debian package x11-utils)"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session (Debian package dbus)"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the AT-SPI registry (Debian package at-spi2-core)"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi (Debian package python3-pyatspi)"
@@ -25,7 +26,8 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb || exit 1
 
-XDG_RUNTIME_DIR="$work" dbus-run-session -- /usr/bin/python3 "$here/atspi_walk.py" "$program"
+# Its stand-in browser and the record of what it opened go into the work folder too.
+TMPDIR="$work" XDG_RUNTIME_DIR="$work" dbus-run-session -- /usr/bin/python3 "$here/atspi_walk.py" "$program"
 status=$?
 if [ "$status" -ne 0 ]; then
     # Tells a fault of ours from an X server that went away or stopped answering under load.

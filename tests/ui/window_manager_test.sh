@@ -31,7 +31,6 @@ stop() {
     [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null && wait "$manager_pid" 2>/dev/null
     program_pid="" manager_pid=""
     stop_xvfb
-    VARNOKE_XVFB_PID=""
 }
 trap 'stop; rm -rf "$work"' EXIT
 
