@@ -213,14 +213,15 @@ use_debian_node_modules() {
 }
 
 # Installs the npm packages web/tests/package-lock.json pins into build/web/node, again only when
-# the lock changed, and prints that folder. Their downloads are kept in ~/.cache/varnoke/npm.
+# the lock changed, and prints that folder. Their downloads are kept in the user's cache
+# (XDG_CACHE_HOME, ~/.cache by default), beside Qt's Windows build.
 install_page_test_modules() {
     local modules="$VARNOKE_ROOT/build/web/node"
     mkdir -p "$modules"
     if ! cmp -s "$VARNOKE_ROOT/web/tests/package-lock.json" "$modules/package-lock.json"; then
         cp "$VARNOKE_ROOT/web/tests/package.json" "$VARNOKE_ROOT/web/tests/package-lock.json" \
             "$modules/"
-        (cd "$modules" && npm ci --no-audit --no-fund --cache "$HOME/.cache/varnoke/npm") >&2
+        (cd "$modules" && npm ci --no-audit --no-fund --cache "${XDG_CACHE_HOME:-$HOME/.cache}/varnoke/npm") >&2
     fi
     echo "$modules"
 }

@@ -3,7 +3,7 @@
 # designs, and the page itself in Chromium and Firefox ESR, opened from file:// with the network
 # blocked, driven by the puppeteer-core that web/tests/package-lock.json pins. Installs what is
 # missing (Emscripten, the browsers, npm); the npm packages go to build/web/node, their
-# downloads to ~/.cache/varnoke/npm.
+# downloads to the user's cache (XDG_CACHE_HOME or ~/.cache, in varnoke/npm).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
