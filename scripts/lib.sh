@@ -99,14 +99,13 @@ ensure_clang_packages() {
 # Starts an X server of our own on a free display and exports DISPLAY and XAUTHORITY for it;
 # VARNOKE_XVFB_PID is its process, for the caller to stop with stop_xvfb on exit.
 #
-# Xvfb picks the number itself (-displayfd) and holds it by its abstract socket, so no other
-# server can take it while it runs; but it leaves no lock file, and the moment it stops the
-# number is free again for the next server on the machine. A client of a server that has just
-# gone (a window manager's poll, a late accessibility service) can then reach ours, and when
-# such a stranger left as our server's last client, the server reset and dropped whoever was
-# connecting at that moment. So the server lets in only clients that hold a cookie made for it
-# (-auth), never resets (-noreset), and is not handed out until a client with the cookie has
-# been let in: then the display is ours and ready.
+# An X server resets when its last client leaves, and drops every connection it has not yet
+# set up: a client that connects as another one leaves (the accessibility bus launcher sets a
+# root-window property and goes) failed at once, one suite run in four on a busy machine. So it
+# never resets (-noreset). And Xvfb picks its number itself (-displayfd) and holds it by its
+# abstract socket, but leaves no lock file and frees the number the moment it stops, so a late
+# client of the server that had it before could come to ours: it lets in only clients that hold
+# the cookie made for it (-auth), and is handed out once such a client got in, ours and ready.
 start_xvfb() {
     local dir display
     if ! command -v xdpyinfo >/dev/null 2>&1; then
