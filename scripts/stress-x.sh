@@ -101,9 +101,9 @@ for round in $(seq 1 "$rounds"); do
     for i in "${!pids[@]}"; do
         if ! wait "${pids[$i]}"; then
             verdict=failed
-            echo "round $round, suite $i failed:" \
-                "$(grep -m1 -h -E 'FAIL|Failed' "$logs/round$round-suite$i.log")"
-            grep -h -E '^[[:space:]]*[0-9]+ - ' "$logs/round$round-suite$i.log" | sed 's/^/   /'
+            echo "round $round, suite $i failed:"
+            grep -h -E '^[[:space:]]*[0-9]+ - |^FAIL: ' "$logs/round$round-suite$i.log" |
+                sed 's/^[[:space:]]*/   /'
         fi
     done
     started=("${started[0]}")
