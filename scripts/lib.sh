@@ -96,8 +96,9 @@ ensure_clang_packages() {
     fi
 }
 
-# Starts an X server of our own on a free display and exports DISPLAY and XAUTHORITY for it;
-# VARNOKE_XVFB_PID is its process, for the caller to stop with stop_xvfb on exit.
+# Starts an X server of our own on a free display, with a screen of WIDTHxHEIGHT (1280x1024 by
+# default), and exports DISPLAY and XAUTHORITY for it; VARNOKE_XVFB_PID is its process, for the
+# caller to stop with stop_xvfb on exit.
 #
 # An X server resets when its last client leaves, and drops every connection it has not yet
 # set up: a client that connects as another one leaves (the accessibility bus launcher sets a
@@ -106,8 +107,8 @@ ensure_clang_packages() {
 # abstract socket, but leaves no lock file and frees the number the moment it stops, so a late
 # client of the server that had it before could come to ours: it lets in only clients that hold
 # the cookie made for it (-auth), and is handed out once such a client got in, ours and ready.
-start_xvfb() {
-    local dir display
+start_xvfb() { # [WIDTHxHEIGHT]
+    local size="${1:-1280x1024}" dir display
     if ! command -v xdpyinfo >/dev/null 2>&1; then
         echo "start_xvfb needs xdpyinfo (Debian package x11-utils)" >&2
         return 1
@@ -115,7 +116,7 @@ start_xvfb() {
     dir="$(mktemp -d)"
     mkfifo "$dir/display"
     write_xauthority "$dir/xauthority"
-    Xvfb -displayfd 3 -auth "$dir/xauthority" -noreset -nolisten tcp -screen 0 1280x1024x24 \
+    Xvfb -displayfd 3 -auth "$dir/xauthority" -noreset -nolisten tcp -screen 0 "${size}x24" \
         3>"$dir/display" 2>"$dir/xvfb.log" &
     VARNOKE_XVFB_PID=$!
     VARNOKE_XVFB_DIR="$dir"

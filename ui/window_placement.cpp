@@ -14,6 +14,10 @@ QPoint centredFramePosition(const QRect& available, const QSize& frame) {
     return {std::max(left, available.left()), std::max(top, available.top())};
 }
 
+QSize sizeWithinScreen(const QSize& window, const QSize& frameMargins, const QRect& available) {
+    return window.boundedTo(available.size() - frameMargins).expandedTo(QSize(1, 1));
+}
+
 CentredPlacement::CentredPlacement(QWidget& window)
     : QObject(&window)
     , m_window(window) {
@@ -22,19 +26,27 @@ CentredPlacement::CentredPlacement(QWidget& window)
 }
 
 void CentredPlacement::place() {
+    const QRect available = m_window.screen()->availableGeometry();
+    const QSize margins = m_window.frameGeometry().size() - m_window.size();
+    const QSize fitting = sizeWithinScreen(m_window.size(), margins, available);
+    if (fitting != m_window.size())
+        m_window.resize(fitting);
     // For a window, move() places the frame's top-left corner, even before it has a frame.
-    m_placedAt = centredFramePosition(m_window.screen()->availableGeometry(),
-                                      m_window.frameGeometry().size());
+    m_placedAt = centredFramePosition(available, fitting + margins);
     m_window.move(m_placedAt);
 }
 
 bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
     // The window manager reparents the window into its frame after mapping it; the move that
     // follows is the first with the real frame margins, and the last event this needs to see.
+    // Some managers put the frame where it was asked (openbox), others the window inside it
+    // (icewm): either way the window has not been moved since, and goes where its real frame
+    // is centred.
     if (watched == &m_window && event->type() == QEvent::Move &&
         m_window.frameGeometry().size() != m_window.size()) {
         m_window.removeEventFilter(this);
-        if (m_window.frameGeometry().topLeft() == m_placedAt)
+        if (m_window.frameGeometry().topLeft() == m_placedAt ||
+            m_window.geometry().topLeft() == m_placedAt)
             place();
     }
     return false;

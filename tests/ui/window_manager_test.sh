@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The window's title-bar buttons as real window managers make them, under Xvfb: minimize and
 # close, a sizable border, and no maximize where the manager honours Qt's Motif hints (icewm);
-# openbox offers maximize whatever a window asks, so there the window itself undoes it. Each
-# manager present is tried; exits 77 (skipped) when none is, or a tool is missing.
+# openbox offers maximize whatever a window asks, so there the window itself undoes it. And its
+# place: the frame, title bar included, on the screen's free area, centred where it fits, on a
+# screen taller than the window and on one that is not. Each manager present is tried; exits 77
+# (skipped) when none is, or a tool is missing.
 #   window_manager_test.sh PROGRAM
 set -uo pipefail
 program="$1"
@@ -55,13 +57,44 @@ allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
 managed() { allowed_actions "$1" | grep -q _NET_WM_ACTION_CLOSE; }
 manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 client_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# The frame's left, top, right and bottom edges, from the window's place and the frame's margins.
+frame_edges() {
+    local extents
+    extents="$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    xwininfo -id "$1" | awk -v extents="$extents" '
+        /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2}
+        END {split(extents, e, " "); print x - e[1], y - e[3], x + w + e[2], y + h + e[4]}'
+}
+# The free area the manager leaves (its panels aside): left, top, right and bottom.
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $1 + $3, $2 + $4}'; }
+
+# check_placement NAME SCREEN WINDOW: the frame lies on the free area, and is centred on it
+# (to the odd pixel) in each direction it fits.
+check_placement() {
+    local name="$1" screen="$2" window="$3" edges area
+    read -r -a edges <<<"$(frame_edges "$window")"
+    read -r -a area <<<"$(work_area)"
+    echo "   on $screen: frame ${edges[*]}, free area ${area[*]}"
+    if [ "${edges[0]}" -lt "${area[0]}" ] || [ "${edges[1]}" -lt "${area[1]}" ] ||
+        [ "${edges[2]}" -gt "${area[2]}" ] || [ "${edges[3]}" -gt "${area[3]}" ]; then
+        fail "$name on $screen: the frame (${edges[*]}) leaves the free area (${area[*]})"
+    fi
+    local i off
+    for i in 0 1; do
+        off=$(((edges[i] - area[i]) - (area[i + 2] - edges[i + 2])))
+        if [ "${off#-}" -gt 1 ] && [ $((edges[i] - area[i])) -gt 0 ]; then
+            fail "$name on $screen: the frame (${edges[*]}) is not centred on ${area[*]}"
+        fi
+    done
+}
 maximized() { xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED; }
 
-# try_manager NAME HONOURS_MOTIF_HINTS
+# try_manager NAME HONOURS_MOTIF_HINTS SCREEN
 try_manager() {
-    local name="$1" honours="$2" window actions
-    echo "== $name"
-    start_xvfb || { fail "$name: Xvfb did not start"; return; }
+    local name="$1" honours="$2" screen="$3" window actions
+    echo "== $name on $screen"
+    start_xvfb "$screen" || { fail "$name: Xvfb did not start"; return; }
     # The managers keep their settings and logs under HOME and XDG_*: a throwaway one.
     mkdir -p "$work/$name"
     HOME="$work/$name" XDG_CONFIG_HOME="$work/$name" XDG_CACHE_HOME="$work/$name" \
@@ -83,6 +116,8 @@ try_manager() {
         stop
         return
     fi
+
+    check_placement "$name" "$screen" "$window"
 
     actions="$(allowed_actions "$window")"
     echo "   allowed: ${actions#*= }"
@@ -107,11 +142,14 @@ try_manager() {
 }
 
 for manager in "${managers[@]}"; do
-    case "$manager" in
-    icewm) try_manager icewm yes ;;
-    openbox) try_manager openbox no ;;
-    esac
+    # A screen the window fits on, and one it is taller than (a 720p notebook's).
+    for screen in 1920x1080 1280x720; do
+        case "$manager" in
+        icewm) try_manager icewm yes "$screen" ;;
+        openbox) try_manager openbox no "$screen" ;;
+        esac
+    done
 done
 [ "$failures" -eq 0 ] || exit 1
 echo "Under ${managers[*]}: minimize, close and a sizable border; maximize is not offered where" \
-    "the hints are honoured, and undone where it is not."
+    "the hints are honoured, and undone where it is not; the frame on the screen, centred."

@@ -4,6 +4,7 @@
 #include <QTest>
 
 using varnoke::centredFramePosition;
+using varnoke::sizeWithinScreen;
 
 // The window is 665 x 732 logical pixels inside its frame; the screens and frames are those
 // met on real desktops.
@@ -13,6 +14,8 @@ class WindowPlacementTest : public QObject {
 private slots:
     void frameIsCentredAndItsTopInReach_data();
     void frameIsCentredAndItsTopInReach();
+    void windowShrinksOnlyWhereItsFrameWouldNotFit_data();
+    void windowShrinksOnlyWhereItsFrameWouldNotFit();
 };
 
 void WindowPlacementTest::frameIsCentredAndItsTopInReach_data() {
@@ -56,6 +59,38 @@ void WindowPlacementTest::frameIsCentredAndItsTopInReach() {
         QVERIFY(qAbs(frameRect.center().x() - available.center().x()) <= 1);
     if (frameSize.height() <= available.height())
         QVERIFY(qAbs(frameRect.center().y() - available.center().y()) <= 1);
+}
+
+void WindowPlacementTest::windowShrinksOnlyWhereItsFrameWouldNotFit_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("size");
+
+    const QMargins icewm(5, 24, 5, 5);
+    const QMargins openbox(1, 20, 1, 5);
+    QTest::newRow("1920x1080: as designed") << QRect(0, 0, 1920, 1054) << icewm << QSize(665, 732);
+    // The frame just fits: 732 + 29 = 761.
+    QTest::newRow("exactly tall enough") << QRect(0, 0, 1280, 761) << icewm << QSize(665, 732);
+    QTest::newRow("one pixel short") << QRect(0, 0, 1280, 760) << icewm << QSize(665, 731);
+    // 720 less icewm's 26-pixel task bar.
+    QTest::newRow("1280x720, icewm") << QRect(0, 0, 1280, 694) << icewm << QSize(665, 665);
+    QTest::newRow("1280x720, openbox") << QRect(0, 0, 1280, 720) << openbox << QSize(665, 695);
+    QTest::newRow("small second screen")
+        << QRect(1920, 100, 640, 480) << openbox << QSize(638, 455);
+    QTest::newRow("frame unknown yet") << QRect(0, 0, 1280, 694) << QMargins() << QSize(665, 694);
+}
+
+void WindowPlacementTest::windowShrinksOnlyWhereItsFrameWouldNotFit() {
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, size);
+    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
+
+    const QSize fitted = sizeWithinScreen(QSize(665, 732), margins, available);
+    QCOMPARE(fitted, size);
+    // And the fitted frame, placed, lies wholly on the available area.
+    const QRect frameRect(centredFramePosition(available, fitted + margins), fitted + margins);
+    QVERIFY(available.contains(frameRect));
 }
 
 QTEST_APPLESS_MAIN(WindowPlacementTest)
