@@ -1,15 +1,22 @@
 #include "cli/analyze_command.h"
 
+#include "cli/batch_command.h"
 #include "cli/design_report.h"
 #include "cli/export_command.h"
+#include "cli/messages.h"
 #include "cli/program.h"
+#include "cli/sweep_command.h"
 #include "cli/value_list.h"
+#include "cli/visible_text.h"
 
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -196,9 +203,24 @@ void refuseAll(std::initializer_list<std::pair<bool, const char*>> given, const 
     }
 }
 
+// Whether the inputs on the command line give more than one design: a list or a range.
+bool givesManyDesigns(const Options& options, const NumberConventions& conventions) {
+    for (const std::optional<std::string>* input :
+         {&options.a, &options.b, &options.freq, &options.gain, &options.gainDb}) {
+        if (input->has_value()) {
+            try {
+                if (ValueList::parse(**input, conventions, 2).count() != 1) {
+                    return true;
+                }
+            } catch (const RangeError&) {
+                return true; // the sweep says what is wrong with it
+            }
+        }
+    }
+    return false;
+}
+
 void checkAnalyzeOptions(const Options& options) {
-    refuseAll({{options.input.has_value(), "--input"}},
-              "cannot be combined with the analysis, which takes one horn from the command line");
     refuseAll({{options.exportKind.has_value(), "--export"},
                {options.output.has_value(), "--output"},
                {options.wall.has_value(), "--wall"},
@@ -208,7 +230,10 @@ void checkAnalyzeOptions(const Options& options) {
                {options.bom && options.format != OutputFormat::Csv, "--bom"}},
               "goes with --format csv");
     refuseAll({{options.step.has_value() && !options.pattern, "--step"}}, "goes with --pattern");
+    refuseAll({{options.isGiven("encoding") && !options.input, "--encoding"}}, "goes with --input");
     if (options.aperture) {
+        refuseAll({{options.input.has_value(), "--input"}},
+                  "cannot be combined with --aperture, which gives one horn");
         refuseAll({{options.analyze, "--analyze"}},
                   "analyses the sized horn; --aperture gives a horn of its own");
         refuseAll({{options.gain.has_value(), "--gain"},
@@ -225,6 +250,15 @@ void checkAnalyzeOptions(const Options& options) {
     refuseAll({{options.flare.has_value(), "--flare"}}, "goes with --aperture");
     refuseAll({{!options.analyze, "--at, --distance and --pattern"}},
               "go with --analyze or --aperture");
+    if (options.input) {
+        refuseAll({{options.a.has_value(), "--a"},
+                   {options.b.has_value(), "--b"},
+                   {options.freq.has_value(), "--freq"},
+                   {options.gain.has_value(), "--gain"},
+                   {options.gainDb.has_value(), "--gain-db"}},
+                  "cannot be combined with --input; the file names the inputs");
+        return;
+    }
     refuseAll({{!options.a, "missing --a"},
                {!options.b, "missing --b"},
                {!options.freq, "missing --freq"}},
@@ -234,9 +268,222 @@ void checkAnalyzeOptions(const Options& options) {
     }
 }
 
-struct AnalysedHorn {
-    horn::HornShape shape;
-    std::vector<Field> columns;
+// The frequencies of a list or range, each with its text as given.
+using Frequencies = std::vector<std::pair<std::string, double>>;
+
+Frequencies frequenciesOf(const std::string& text, const NumberConventions& conventions) {
+    ValueList list;
+    try {
+        list = ValueList::parse(text, conventions, kMostDesigns);
+    } catch (const RangeError& error) {
+        throw UsageError(std::string("--at: ") + error.what());
+    }
+    Frequencies at;
+    for (std::uint64_t i = 0; i < list.count(); ++i) {
+        std::string value = list.text(i);
+        const double frequency = numberOption(value, "at", conventions);
+        at.emplace_back(std::move(value), frequency);
+    }
+    return at;
+}
+
+// What every horn of one run is analysed with, and where its rows go.
+class HornAnalyser {
+public:
+    HornAnalyser(const Options& options, const NumberConventions& conventions, BufferedSink& out)
+        : m_conventions(conventions)
+        , m_pattern(options.pattern)
+        , m_writer(options.format, csvDelimiter(options, conventions), out) {
+        if (options.distance) {
+            m_distance = numberOption(*options.distance, "distance", conventions);
+        }
+        if (options.step) {
+            m_step = numberOption(*options.step, "step", conventions);
+            if (!(m_step > 0.0 && m_step <= kWidestAngle)) {
+                throw UsageError("--step must be more than 0 and at most 90 degrees, not '" +
+                                 *options.step + "'");
+            }
+        }
+        if (options.at) {
+            m_at = frequenciesOf(*options.at, conventions);
+        }
+    }
+
+    // --at, or else the one frequency given (the design's own, or --freq).
+    const Frequencies& frequencies(std::string_view ownFrequency) {
+        if (m_at) {
+            return *m_at;
+        }
+        m_own = {{std::string(ownFrequency),
+                  numberOption(std::string(ownFrequency), "at", m_conventions)}};
+        return m_own;
+    }
+
+    // Why the horn cannot be analysed at one of the frequencies, or nothing when it can.
+    std::optional<std::string> refusal(const horn::HornShape& shape, const Frequencies& at) const {
+        for (const auto& [text, frequency] : at) {
+            const horn::AnalysisRefusal refusal = horn::checkAnalysis(shape, frequency, m_distance);
+            if (refusal != horn::AnalysisRefusal::None) {
+                return std::string(horn::refusalText(refusal)) +
+                       (refusal == horn::AnalysisRefusal::BelowCutoff ||
+                                refusal == horn::AnalysisRefusal::FrequencyNotPositive
+                            ? " (--at " + text + ")"
+                            : std::string());
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The horn's rows at every frequency, its own columns first, A, B and P after them.
+    void write(const horn::HornShape& shape, std::vector<Field> columns, const Frequencies& at) {
+        columns.push_back({{"A", "mm"}, number(shape.A)});
+        columns.push_back({{"B", "mm"}, number(shape.B)});
+        columns.push_back({{"P", "mm"}, number(shape.flare)});
+        for (const auto& [text, frequency] : at) {
+            if (m_pattern) {
+                writePatterns(shape, columns, text, frequency);
+            } else {
+                writeFigures(shape, columns, text, frequency);
+            }
+        }
+    }
+
+    const NumberConventions& conventions() const { return m_conventions; }
+
+private:
+    std::optional<std::string> number(double value) const {
+        if (std::isinf(value)) {
+            return value < 0 ? "-inf" : "inf";
+        }
+        return formatNumber(value, m_conventions);
+    }
+
+    std::optional<std::string> number(const std::optional<double>& value) const {
+        return value ? number(*value) : std::nullopt;
+    }
+
+    void writePatterns(const horn::HornShape& shape, const std::vector<Field>& columns,
+                       const std::string& text, double frequency) {
+        const horn::HornPatterns patterns(shape, frequency, m_distance);
+        const auto count = static_cast<std::uint64_t>(std::floor(kWidestAngle / m_step + 1e-9));
+        for (std::uint64_t i = 0; i <= count; ++i) {
+            const double theta = std::min(kWidestAngle, static_cast<double>(i) * m_step);
+            const horn::PatternLevels levels = patterns.levelsAt(theta);
+            m_analysis = {{kPatternColumns[0], text},
+                          {kPatternColumns[1], number(theta)},
+                          {kPatternColumns[2], number(levels.e)},
+                          {kPatternColumns[3], number(levels.h)}};
+            m_writer.write(columns, m_analysis);
+        }
+    }
+
+    void writeFigures(const horn::HornShape& shape, const std::vector<Field>& columns,
+                      const std::string& text, double frequency) {
+        const horn::HornAnalysis r = horn::analyzeHorn(shape, frequency, m_distance).analysis;
+        const std::array<std::optional<std::string>, kAnalysisColumns.size()> values{
+            text,
+            number(r.directivity),
+            number(r.directivityDbi),
+            number(r.efficiency),
+            number(r.s),
+            number(r.t),
+            number(r.hpbwE),
+            number(r.hpbwH),
+            number(r.bw10E),
+            number(r.bw10H),
+            number(r.sidelobeE),
+            number(r.sidelobeH),
+            number(r.farField)};
+        m_analysis.clear();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            m_analysis.emplace_back(kAnalysisColumns[i], values[i]);
+        }
+        m_writer.write(columns, m_analysis);
+    }
+
+    NumberConventions m_conventions;
+    bool m_pattern;
+    double m_distance = std::numeric_limits<double>::infinity();
+    double m_step = 1.0;
+    std::optional<Frequencies> m_at;
+    Frequencies m_own;
+    RowWriter m_writer;
+    std::vector<Field> m_analysis;
+};
+
+// A column of the design that the analysis writes as well; the design's own is left out.
+bool isAnalysisColumn(std::string_view name) {
+    const auto named = [&](const Column& column) {
+        return column.name == name;
+    };
+    return name == "A" || name == "B" || name == "P" ||
+           std::any_of(kAnalysisColumns.begin(), kAnalysisColumns.end(), named) ||
+           std::any_of(kPatternColumns.begin(), kPatternColumns.end(), named);
+}
+
+// The analysis of each design of a sweep or a batch, in place of its results: one row per
+// frequency for every design that gives a horn. A design that gives none is reported as the
+// design writers report it; a horn the analysis refuses is reported here.
+class AnalysisWriter : public DesignWriter {
+public:
+    AnalysisWriter(const Options& options, const NumberConventions& conventions,
+                   const OutputLayout& layout, BufferedSink& out, BufferedSink& err)
+        : m_layout(layout)
+        , m_length(flareLengthOption(options.length))
+        , m_analyser(options, conventions, out)
+        , m_err(err) {}
+
+    void write(const DesignRow& row) override {
+        if (row.outcome->kind != DesignOutcome::Kind::Complete) {
+            return;
+        }
+        const std::string place =
+            tr(m_layout.batch ? N_("row %1: ") : N_("design %1: "), {std::to_string(row.number)});
+        const horn::GeometryResult geometry = horn::hornGeometry(
+            designInputs(row.inputs, m_layout.gainInDecibels, m_analyser.conventions()),
+            row.outcome->design, m_length, 1.0);
+        if (!geometry.geometry) {
+            refuse(place + geometry.refusalText);
+            return;
+        }
+        const horn::HornGeometry& g = *geometry.geometry;
+        const horn::HornShape shape{g.a, g.b, g.A, g.B, g.flareLength};
+        const Frequencies& at = m_analyser.frequencies(row.inputs[2]);
+        if (const std::optional<std::string> why = m_analyser.refusal(shape, at)) {
+            refuse(place + *why);
+            return;
+        }
+        m_columns.clear();
+        if (m_layout.batch) {
+            for (std::size_t k = 0; k < m_layout.columns.size(); ++k) {
+                if (!isAnalysisColumn(m_layout.columns[k])) {
+                    m_columns.push_back({{m_layout.columns[k], ""}, std::string(row.fields[k])});
+                }
+            }
+        } else {
+            for (std::size_t i = 0; i < kInputCount; ++i) {
+                m_columns.push_back(
+                    {{inputName(i, m_layout.gainInDecibels), ""}, std::string(row.inputs[i])});
+            }
+        }
+        m_analyser.write(shape, m_columns, at);
+    }
+
+    int status() const override { return m_refused ? kExitStopped : kExitComplete; }
+
+private:
+    void refuse(const std::string& message) {
+        m_refused = true;
+        writeMessage(m_err, message);
+        m_err.flushIfFull();
+    }
+
+    const OutputLayout& m_layout;
+    horn::FlareLength m_length;
+    HornAnalyser m_analyser;
+    BufferedSink& m_err;
+    std::vector<Field> m_columns;
+    bool m_refused = false;
 };
 
 } // namespace
@@ -246,124 +493,53 @@ bool wantsAnalysis(const Options& options) {
            options.pattern || options.step;
 }
 
-int runAnalyze(const Options& options, const NumberConventions& conventions, BufferedSink& out,
-               BufferedSink& err) {
-    checkAnalyzeOptions(options);
-    const auto number = [&](double value) -> std::optional<std::string> {
-        if (std::isinf(value)) {
-            return value < 0 ? "-inf" : "inf";
-        }
-        return formatNumber(value, conventions);
-    };
-    const auto optionalNumber = [&](const std::optional<double>& value) {
-        return value ? number(*value) : std::nullopt;
-    };
+std::unique_ptr<DesignWriter> makeAnalysisWriter(const Options& options,
+                                                 const NumberConventions& conventions,
+                                                 const OutputLayout& layout, BufferedSink& out,
+                                                 BufferedSink& err) {
+    return std::make_unique<AnalysisWriter>(options, conventions, layout, out, err);
+}
 
-    AnalysedHorn horn;
+int runAnalyze(const Options& options, const NumberConventions& conventions, Environment& system,
+               BufferedSink& out, BufferedSink& err) {
+    checkAnalyzeOptions(options);
+    if (!options.aperture && (options.input || givesManyDesigns(options, conventions))) {
+        return options.input ? runBatch(options, conventions, system, out, err)
+                             : runSweep(options, conventions, out, err);
+    }
+    horn::HornShape shape;
+    std::vector<Field> columns;
     if (options.aperture) {
         const auto [A, B] = apertureSides(*options.aperture, conventions);
-        horn.shape = {numberOption(*options.a, "a", conventions),
-                      numberOption(*options.b, "b", conventions), A, B,
-                      numberOption(*options.flare, "flare", conventions)};
-        horn.columns = {{{"a", "mm"}, *options.a}, {{"b", "mm"}, *options.b}};
+        shape = {numberOption(*options.a, "a", conventions),
+                 numberOption(*options.b, "b", conventions), A, B,
+                 numberOption(*options.flare, "flare", conventions)};
+        columns = {{{"a", "mm"}, *options.a}, {{"b", "mm"}, *options.b}};
     } else {
-        const horn::FlareLength length = flareLengthOption(options.length);
-        const SizedHorn sized =
-            sizedHorn(options, conventions, length, 1.0, "nothing analysed", err);
+        const SizedHorn sized = sizedHorn(options, conventions, flareLengthOption(options.length),
+                                          1.0, "--analyze", "nothing analysed", err);
         if (!sized.geometry) {
             return sized.status;
         }
         const horn::HornGeometry& g = *sized.geometry;
-        horn.shape = {g.a, g.b, g.A, g.B, g.flareLength};
+        shape = {g.a, g.b, g.A, g.B, g.flareLength};
         const bool inDecibels = options.gainDb.has_value();
-        horn.columns = {
+        columns = {
             {{"a", "mm"}, *options.a},
             {{"b", "mm"}, *options.b},
             {{"freq", "GHz"}, *options.freq},
             {{inDecibels ? "gain_db" : "gain", ""}, inDecibels ? *options.gainDb : *options.gain}};
     }
-    horn.columns.push_back({{"A", "mm"}, number(horn.shape.A)});
-    horn.columns.push_back({{"B", "mm"}, number(horn.shape.B)});
-    horn.columns.push_back({{"P", "mm"}, number(horn.shape.flare)});
-
-    double distance = std::numeric_limits<double>::infinity();
-    if (options.distance) {
-        distance = numberOption(*options.distance, "distance", conventions);
-    }
-    double step = 1.0;
-    if (options.step) {
-        step = numberOption(*options.step, "step", conventions);
-        if (!(step > 0.0 && step <= kWidestAngle)) {
-            throw UsageError("--step must be more than 0 and at most 90 degrees, not '" +
-                             *options.step + "'");
-        }
-    }
-
-    const std::string atText = options.at ? *options.at : *options.freq;
-    ValueList frequencies;
-    try {
-        frequencies = ValueList::parse(atText, conventions, kMostDesigns);
-    } catch (const RangeError& error) {
-        throw UsageError(std::string("--at: ") + error.what());
-    }
+    HornAnalyser analyser(options, conventions, out);
+    const Frequencies& at = analyser.frequencies(options.at ? *options.at : *options.freq);
     // Every frequency is checked before any row is written: a refusal is one line, status 1.
-    std::vector<std::pair<std::string, double>> at;
-    for (std::uint64_t i = 0; i < frequencies.count(); ++i) {
-        std::string text = frequencies.text(i);
-        const double frequency = numberOption(text, "at", conventions);
-        const horn::AnalysisRefusal refusal = horn::checkAnalysis(horn.shape, frequency, distance);
-        if (refusal != horn::AnalysisRefusal::None) {
-            throw UsageError(std::string(options.aperture ? "" : "the sized horn: ") +
-                             std::string(horn::refusalText(refusal)) +
-                             (refusal == horn::AnalysisRefusal::BelowCutoff ||
-                                      refusal == horn::AnalysisRefusal::FrequencyNotPositive
-                                  ? " (--at " + text + ")"
-                                  : std::string()));
-        }
-        at.emplace_back(std::move(text), frequency);
+    if (const std::optional<std::string> why = analyser.refusal(shape, at)) {
+        throw UsageError((options.aperture ? "" : "the sized horn: ") + *why);
     }
-
     if (options.format == OutputFormat::Csv && options.bom) {
         out.append(kUtf8ByteOrderMark);
     }
-    RowWriter writer(options.format, csvDelimiter(options, conventions), out);
-    std::vector<Field> analysis;
-    for (const auto& [text, frequency] : at) {
-        if (options.pattern) {
-            const horn::HornPatterns patterns(horn.shape, frequency, distance);
-            const auto count = static_cast<std::uint64_t>(std::floor(kWidestAngle / step + 1e-9));
-            for (std::uint64_t i = 0; i <= count; ++i) {
-                const double theta = std::min(kWidestAngle, static_cast<double>(i) * step);
-                const horn::PatternLevels levels = patterns.levelsAt(theta);
-                analysis = {{kPatternColumns[0], text},
-                            {kPatternColumns[1], number(theta)},
-                            {kPatternColumns[2], number(levels.e)},
-                            {kPatternColumns[3], number(levels.h)}};
-                writer.write(horn.columns, analysis);
-            }
-            continue;
-        }
-        const horn::HornAnalysis r = horn::analyzeHorn(horn.shape, frequency, distance).analysis;
-        const std::array<std::optional<std::string>, kAnalysisColumns.size()> values{
-            text,
-            number(r.directivity),
-            number(r.directivityDbi),
-            number(r.efficiency),
-            number(r.s),
-            number(r.t),
-            optionalNumber(r.hpbwE),
-            optionalNumber(r.hpbwH),
-            optionalNumber(r.bw10E),
-            optionalNumber(r.bw10H),
-            optionalNumber(r.sidelobeE),
-            optionalNumber(r.sidelobeH),
-            number(r.farField)};
-        analysis.clear();
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            analysis.emplace_back(kAnalysisColumns[i], values[i]);
-        }
-        writer.write(horn.columns, analysis);
-    }
+    analyser.write(shape, columns, at);
     return kExitComplete;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "cli/design_writer.h"
 #include "cli/io.h"
 #include "cli/options.h"
+#include "cli/program.h"
 
 #include "calc/conversions.h"
 
@@ -11,11 +13,19 @@ namespace varnoke::cli {
 // that go with them).
 bool wantsAnalysis(const Options& options);
 
-// Writes what a horn does at the frequencies --at gives: the sized design's horn with --analyze,
-// or the horn --aperture, --flare, --a and --b give. One row per frequency, or with --pattern
-// the two planes' patterns from 0° to 90°. Returns the exit status; throws UsageError for
-// options that do not go together and for a horn or frequency the analysis refuses.
-int runAnalyze(const Options& options, const NumberConventions& conventions, BufferedSink& out,
-               BufferedSink& err);
+// Writes what a horn does at the frequencies --at gives (each design's own by default): the
+// horns of the designs of a sweep or an --input batch with --analyze, or the horn --aperture,
+// --flare, --a and --b give. One row per horn and frequency, or with --pattern the two planes'
+// patterns from 0° to 90°. Returns the exit status; throws UsageError for options that do not
+// go together and for a lone horn or frequency the analysis refuses.
+int runAnalyze(const Options& options, const NumberConventions& conventions, Environment& system,
+               BufferedSink& out, BufferedSink& err);
+
+// The writer of a sweep or batch with --analyze: the analysis of each design's horn in place of
+// its results, a horn the analysis refuses reported on err with the design's place.
+std::unique_ptr<DesignWriter> makeAnalysisWriter(const Options& options,
+                                                 const NumberConventions& conventions,
+                                                 const OutputLayout& layout, BufferedSink& out,
+                                                 BufferedSink& err);
 
 } // namespace varnoke::cli

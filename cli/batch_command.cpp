@@ -1,6 +1,7 @@
 #include "cli/batch_command.h"
 #include "cli/messages.h"
 
+#include "cli/analyze_command.h"
 #include "cli/blanks.h"
 #include "cli/design_evaluator.h"
 #include "cli/design_report.h"
@@ -111,11 +112,13 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     BatchHeader header = readHeader(reader, name, err);
     header.layout.decimalSeparator = conventions.decimalSeparator;
     header.layout.delimiter = csvDelimiter(options, conventions);
+    const auto writer = options.analyze
+                            ? makeAnalysisWriter(options, conventions, header.layout, out, err)
+                            : makeDesignWriter(options.format, header.layout, out);
     if (options.format == OutputFormat::Csv &&
         (options.bom || decoded.hadByteOrderMarkOrLegacyEncoding())) {
         out.append(kUtf8ByteOrderMark);
     }
-    const auto writer = makeDesignWriter(options.format, header.layout, out);
     writer->writeHeader();
 
     DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);
@@ -153,7 +156,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
         out.flushIfFull();
         report.add(row, N_("row %1: "), header.layout.gainInDecibels);
     }
-    return report.status();
+    return report.status() != kExitComplete ? report.status() : writer->status();
 }
 
 } // namespace varnoke::cli

@@ -45,6 +45,8 @@ public:
     virtual ~DesignWriter() = default;
     virtual void writeHeader() {}
     virtual void write(const DesignRow& row) = 0;
+    // The exit status of what the writer itself refused (the analysis of a horn), 0 for none.
+    virtual int status() const { return 0; }
 };
 
 std::unique_ptr<DesignWriter> makeDesignWriter(OutputFormat format, const OutputLayout& layout,

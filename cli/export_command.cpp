@@ -28,13 +28,6 @@ ExportKind exportKindNamed(const std::string& name) {
     throw UsageError("--export must be stl, svg or openems, not '" + name + "'");
 }
 
-FlareLength flareLengthNamed(const std::optional<std::string>& name) {
-    if (const std::optional<FlareLength> length = horn::flareLengthNamed(name.value_or("L"))) {
-        return *length;
-    }
-    throw UsageError("--length must be L or corrected, not '" + *name + "'");
-}
-
 double wallThickness(const std::optional<std::string>& text, const NumberConventions& conventions) {
     if (!text) {
         return 1.0;
@@ -98,8 +91,9 @@ void checkExportOptions(const Options& options) {
     }
 }
 
-// The text of an input that must be a single value, not a list or a range.
-std::string singleValue(const std::string& text, const char* option,
+// The text of an input that must be a single value, not a list or a range; command is the
+// option that takes one design (--export, --analyze).
+std::string singleValue(const std::string& text, const char* option, std::string_view command,
                         const NumberConventions& conventions) {
     try {
         const ValueList values = ValueList::parse(text, conventions, 2);
@@ -108,7 +102,8 @@ std::string singleValue(const std::string& text, const char* option,
         }
     } catch (const RangeError&) {
     }
-    throw UsageError(std::string(option) + ": --export takes one design, not a list or a range");
+    throw UsageError(std::string(option) + ": " + std::string(command) +
+                     " takes one design, not a list or a range");
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -132,15 +127,24 @@ FlareLength flareLengthOption(const std::optional<std::string>& name) {
     throw UsageError("--length must be L or corrected, not '" + *name + "'");
 }
 
+HornInputs designInputs(const std::array<std::string_view, kInputCount>& texts, bool inDecibels,
+                        const NumberConventions& conventions) {
+    return {*readNumericText(texts[0], conventions), *readNumericText(texts[1], conventions),
+            *readNumericText(texts[2], conventions),
+            inDecibels ? gainFromDecibels(texts[3], conventions)
+                       : *readNumericText(texts[3], conventions)};
+}
+
 SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions,
-                    horn::FlareLength length, double wall, std::string_view nothingDone,
-                    BufferedSink& err) {
+                    horn::FlareLength length, double wall, std::string_view command,
+                    std::string_view nothingDone, BufferedSink& err) {
     const bool inDecibels = options.gainDb.has_value();
     const std::array<std::string, kInputCount> texts = {
-        singleValue(*options.a, "--a", conventions), singleValue(*options.b, "--b", conventions),
-        singleValue(*options.freq, "--freq", conventions),
+        singleValue(*options.a, "--a", command, conventions),
+        singleValue(*options.b, "--b", command, conventions),
+        singleValue(*options.freq, "--freq", command, conventions),
         singleValue(inDecibels ? *options.gainDb : *options.gain,
-                    inDecibels ? "--gain-db" : "--gain", conventions)};
+                    inDecibels ? "--gain-db" : "--gain", command, conventions)};
 
     DesignEvaluator evaluator(conventions, inDecibels);
     DesignOutcome outcome;
@@ -156,12 +160,9 @@ SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions
                  std::string(nothingDone));
         return {kExitNotANumber, std::nullopt};
     }
-    const HornInputs inputs{*readNumericText(texts[0], conventions),
-                            *readNumericText(texts[1], conventions),
-                            *readNumericText(texts[2], conventions),
-                            inDecibels ? gainFromDecibels(texts[3], conventions)
-                                       : *readNumericText(texts[3], conventions)};
-    const horn::GeometryResult geometry = horn::hornGeometry(inputs, outcome.design, length, wall);
+    const horn::GeometryResult geometry = horn::hornGeometry(
+        designInputs({texts[0], texts[1], texts[2], texts[3]}, inDecibels, conventions),
+        outcome.design, length, wall);
     if (!geometry.geometry) {
         std::string text = geometry.refusalText;
         constexpr std::string_view kExported = "nothing exported";
@@ -178,7 +179,7 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
               BufferedSink& err) {
     checkExportOptions(options);
     const ExportKind kind = exportKindNamed(*options.exportKind);
-    const FlareLength length = flareLengthNamed(options.length);
+    const FlareLength length = flareLengthOption(options.length);
     const PageSize page = pageNamed(options.page);
     for (const auto& [name, given] : {std::pair{"--page", options.page.has_value()},
                                       std::pair{"--lang", options.lang.has_value()},
@@ -190,7 +191,8 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     const Language language = languageNamed(options.lang);
     const double tabs = tabWidth(options.tabs, conventions);
     const double wall = wallThickness(options.wall, conventions);
-    const SizedHorn sized = sizedHorn(options, conventions, length, wall, "nothing exported", err);
+    const SizedHorn sized =
+        sizedHorn(options, conventions, length, wall, "--export", "nothing exported", err);
     if (!sized.geometry) {
         return sized.status;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/design_evaluator.h"
 #include "cli/io.h"
 #include "cli/options.h"
 
@@ -18,15 +19,20 @@ namespace varnoke::cli {
 // --length: L (the default) or corrected.
 horn::FlareLength flareLengthOption(const std::optional<std::string>& name);
 
+// The inputs of a design whose texts are all numbers, the gain read as the window reads it.
+HornInputs designInputs(const std::array<std::string_view, kInputCount>& texts, bool inDecibels,
+                        const NumberConventions& conventions);
+
 // The horn of the one design that --a, --b, --freq and the gain give, or the status why there
-// is none, its reason written to err and ending in nothingDone ("nothing exported").
+// is none, its reason written to err and ending in nothingDone ("nothing exported"). command is
+// the option that asked for it, named when an input is a list or a range.
 struct SizedHorn {
     int status = 0;
     std::optional<horn::HornGeometry> geometry;
 };
 SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions,
-                    horn::FlareLength length, double wall, std::string_view nothingDone,
-                    BufferedSink& err);
+                    horn::FlareLength length, double wall, std::string_view command,
+                    std::string_view nothingDone, BufferedSink& err);
 
 int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
               BufferedSink& err);

@@ -41,7 +41,7 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
     if (wantsAnalysis(options)) {
-        return runAnalyze(options, conventions, out, err);
+        return runAnalyze(options, conventions, system, out, err);
     }
     checkOptions(options);
     if (options.exportKind || options.output || options.wall || options.length || options.page ||

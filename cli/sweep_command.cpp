@@ -1,6 +1,7 @@
 #include "cli/sweep_command.h"
 #include "cli/messages.h"
 
+#include "cli/analyze_command.h"
 #include "cli/design_evaluator.h"
 #include "cli/design_report.h"
 #include "cli/design_writer.h"
@@ -42,10 +43,11 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
     layout.single = total == 1;
     layout.decimalSeparator = conventions.decimalSeparator;
     layout.delimiter = csvDelimiter(options, conventions);
+    const auto writer = options.analyze ? makeAnalysisWriter(options, conventions, layout, out, err)
+                                        : makeDesignWriter(options.format, layout, out);
     if (options.format == OutputFormat::Csv && options.bom) {
         out.append(kUtf8ByteOrderMark);
     }
-    const auto writer = makeDesignWriter(options.format, layout, out);
     writer->writeHeader();
     DesignEvaluator evaluator(conventions, inDecibels);
     DesignReport report(err);
@@ -74,7 +76,7 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
             }
         }
     }
-    return report.status();
+    return report.status() != kExitComplete ? report.status() : writer->status();
 }
 
 } // namespace varnoke::cli

@@ -108,6 +108,91 @@ TEST(Analyze, PatternRowsRunFromZeroToNinetyDegrees) {
     EXPECT_EQ(fields(lines[14])[5], "12");
 }
 
+// The analysis row of one design alone, the oracle for sweeps and batches: what a user gets by
+// running each design by itself.
+std::vector<std::string> loneDesignRows(const std::string& a, const std::string& freq,
+                                        const std::string& gain, const std::string& at) {
+    const RunResult run = runWith({"--a", a, "--b", "10.16", "--freq", freq, "--gain", gain,
+                                   "--analyze", "--at", at, "--format", "csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = run.outLines();
+    lines.erase(lines.begin());
+    return lines;
+}
+
+TEST(AnalyzeMany, ASweepWritesEveryDesignAtEveryFrequencyAsEachAloneWould) {
+    const RunResult run = runWith({"--a", "22.86,19.05", "--b", "10.16", "--freq", "10", "--gain",
+                                   "100,200", "--analyze", "--at", "9;11", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.outLines();
+    ASSERT_EQ(lines.size(), 1u + 4u * 2u);
+    EXPECT_EQ(lines[0], "a,b,freq,gain,A,B,P," + kAnalysisColumns);
+    // The gain varies fastest, as in a sweep without --analyze; each design's frequencies in
+    // the order --at gives them.
+    std::vector<std::string> expected;
+    for (const char* a : {"22.86", "19.05"}) {
+        for (const char* gain : {"100", "200"}) {
+            for (const std::string& row : loneDesignRows(a, "10", gain, "9;11")) {
+                expected.push_back(row);
+            }
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+}
+
+TEST(AnalyzeMany, EachDesignIsAnalysedAtItsOwnFrequencyUnlessAtIsGiven) {
+    const RunResult run = runWith({"--a", "22.86", "--b", "10.16", "--freq", "9,11", "--gain",
+                                   "100", "--analyze", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], loneDesignRows("22.86", "9", "100", "9").at(0));
+    EXPECT_EQ(lines[2], loneDesignRows("22.86", "11", "100", "11").at(0));
+}
+
+const std::string kBatch = "name,a,b,freq,gain,directivity\n"
+                           "first,22.86,10.16,10,100,x\n"
+                           "broken,22.86,10.16,ten,100,x\n"
+                           "second,19.05,10.16,10,200,x\n";
+
+TEST(AnalyzeMany, ABatchKeepsItsColumnsAndReportsTheDesignsWithoutAHorn) {
+    FakeEnvironment environment;
+    environment.files["horns.csv"] = kBatch;
+    const RunResult run =
+        environment.run({"--input", "horns.csv", "--analyze", "--at", "10", "--format", "csv"});
+    // The row that is no number is reported as a batch reports it, and the rest are written.
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "varnoke-calc: row 3: freq: 'ten' is not a number\n");
+    const std::vector<std::string> lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3u);
+    // The file's own directivity column would stand twice: the analysis's is written.
+    EXPECT_EQ(lines[0], "name,a,b,freq,gain,A,B,P," + kAnalysisColumns);
+    EXPECT_EQ(lines[1], "first," + loneDesignRows("22.86", "10", "100", "10").at(0));
+    EXPECT_EQ(lines[2], "second," + loneDesignRows("19.05", "10", "200", "10").at(0));
+
+    const RunResult json = environment.run({"--input", "horns.csv", "--analyze", "--at", "10",
+                                            "--pattern", "--step", "45", "--format", "json"});
+    EXPECT_EQ(json.status, 2);
+    ASSERT_EQ(json.outLines().size(), 2u * 3u);
+    EXPECT_EQ(json.outLines()[3].rfind("{\"horn\":{\"name\":\"second\",\"a\":\"19.05\",", 0), 0u)
+        << json.out;
+    const RunResult text = environment.run({"--input", "horns.csv", "--analyze"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.out.rfind("name=first a=22.86 b=10.16 freq=10 gain=100 A=", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("\n\nname=second a=19.05 "), std::string::npos) << text.out;
+}
+
+TEST(AnalyzeMany, AHornRefusedAtAFrequencyIsNamedAndTheOthersAreWritten) {
+    // 7 GHz is above the cut-off of a = 22.86 mm (6.56 GHz) and below that of 19.05 (7.87).
+    const RunResult run = runWith({"--a", "22.86,19.05", "--b", "10.16", "--freq", "10", "--gain",
+                                   "100", "--analyze", "--at", "7", "--format", "csv"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "varnoke-calc: design 2: the frequency must be above the feed's TE10 "
+                       "cut-off c/(2a) (--at 7)\n");
+    ASSERT_EQ(run.outLines().size(), 2u);
+    EXPECT_EQ(run.outLines()[1], loneDesignRows("22.86", "10", "100", "7").at(0));
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> arguments;
@@ -156,6 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"bad_aperture",
                 withArguments(kFeed, {"--aperture", "135", "--flare", "100", "--at", "10"}),
                 "--aperture must be A,B"},
+        Refusal{"input_with_aperture",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--input", "-"}),
+                "--input cannot be combined with --aperture"},
+        Refusal{"input_with_inputs",
+                {"--analyze", "--input", "-", "--a", "22.86"},
+                "--a cannot be combined with --input"},
+        Refusal{"bad_at_in_a_sweep",
+                {"--analyze", "--a", "22.86,19.05", "--b", "10.16", "--freq", "10", "--gain", "100",
+                 "--at", "ten"},
+                "--at: 'ten' is not a number"},
         Refusal{"with_export",
                 withArguments(kWorkedExample, {"--analyze", "--export", "stl", "--output", "-"}),
                 "--export cannot be combined with the analysis"}),
