@@ -101,8 +101,9 @@ private:
         for (std::string_view cell : cells) {
             most += mostCsvBytes(cell);
         }
-        const std::string_view code = outcome != nullptr ? outcomeCode(*outcome) : "";
-        const std::string_view message = outcome != nullptr ? outcomeMessage(design) : "";
+        const bool stopped = outcome != nullptr && outcome->kind != DesignOutcome::Kind::Complete;
+        const std::string_view code = stopped ? outcomeCode(*outcome) : "";
+        const std::string_view message = stopped ? outcomeMessage(design) : "";
         if (outcome != nullptr) {
             most += mostCsvBytes(outcome->gain) + mostCsvBytes(code) + mostCsvBytes(message) +
                     kHornResultCount * (2 * kFormattedNumberCapacity + 3) + kMostNumberBytes;
@@ -111,8 +112,7 @@ private:
         const std::optional<std::string_view> written =
             m_delimiter == ',' ? asWrittenInTheLine(cells) : std::nullopt;
         if (written) {
-            line.append(*written);
-            line.append(m_delimiter);
+            line.append(*written, m_delimiter);
         } else {
             for (std::string_view cell : cells) {
                 appendCsvField(line, cell, m_delimiter);
@@ -136,24 +136,26 @@ private:
         for (int i = 0; i < kHornResultCount; ++i) {
             if (i < done) {
                 writeResult(line, outcome.results, static_cast<std::size_t>(i));
+            } else {
+                line.append(m_delimiter);
             }
-            line.append(m_delimiter);
         }
         char number[kMostNumberBytes];
-        line.append(std::string_view(number, numberText(done, number)));
-        line.append(m_delimiter);
+        line.append(std::string_view(number, numberText(done, number)), m_delimiter);
         appendCsvField(line, code, m_delimiter);
         line.append(m_delimiter);
         appendCsvField(line, message, m_delimiter);
         line.append(m_delimiter);
     }
 
-    // Results are digits, signs, "E" and the decimal separator, which alone may need quotes.
+    // A result and the delimiter after it. Results are digits, signs, "E" and the decimal
+    // separator, which alone may need quotes.
     void writeResult(LineBuffer& line, const ResultTexts& results, std::size_t result) const {
         if (m_quoteResults) {
             appendCsvField(line, results[result], m_delimiter);
+            line.append(m_delimiter);
         } else {
-            line.appendResult(results, result);
+            line.append(ResultPiece{results, result}, m_delimiter);
         }
     }
 

@@ -88,13 +88,6 @@ bool fieldsArePlainJson(std::span<const std::string_view> fields) {
     return stretch && isPlainJsonText(*stretch);
 }
 
-// A JSON string of a text known to need no escaping.
-void appendPlainJsonString(LineBuffer& out, std::string_view text) {
-    out.append('"');
-    out.append(text);
-    out.append('"');
-}
-
 class JsonObject {
 public:
     explicit JsonObject(LineBuffer& out)
@@ -102,34 +95,30 @@ public:
         m_out.append('{');
     }
     // A name of the program's own, which never needs escaping.
-    void key(std::string_view name) {
-        separate();
-        m_out.append('"');
-        m_out.append(name);
-        m_out.append("\":");
-    }
+    void key(std::string_view name) { m_out.append(separator(), '"', name, "\":"); }
     // A name already written as a JSON string with its colon (jsonKey).
-    void writtenKey(std::string_view key) {
-        separate();
-        m_out.append(key);
+    void writtenKey(std::string_view key) { m_out.append(separator(), key); }
+    // A member of a written name and a value known to need no escaping.
+    void plainString(std::string_view key, std::string_view value) {
+        m_out.append(separator(), key, '"', value, '"');
     }
     void string(std::string_view name, std::string_view value) {
         key(name);
         appendJsonString(m_out, value);
     }
     void number(std::string_view name, std::int64_t value) {
-        key(name);
         char digits[kMostNumberBytes];
-        m_out.append(std::string_view(digits, numberText(value, digits)));
+        m_out.append(separator(), '"', name,
+                     "\":", std::string_view(digits, numberText(value, digits)));
     }
     void close() { m_out.append('}'); }
 
 private:
-    void separate() {
-        if (!m_empty) {
-            m_out.append(',');
-        }
+    // The comma before every member but the first.
+    std::string_view separator() {
+        const std::string_view comma = m_empty ? "" : ",";
         m_empty = false;
+        return comma;
     }
 
     LineBuffer& m_out;
@@ -175,9 +164,8 @@ public:
             line.append('{');
             for (int i = 0; i < done; ++i) {
                 const auto index = static_cast<std::size_t>(i);
-                line.append(m_plainResultOpenings[index]);
-                line.appendResult(outcome.results, index);
-                line.append('"');
+                line.append(std::string_view(m_plainResultOpenings[index]),
+                            ResultPiece{outcome.results, index}, '"');
             }
             line.append('}');
         } else {
@@ -197,8 +185,7 @@ public:
             }
             design.string("message", outcomeMessage(row));
         }
-        design.close();
-        line.append('\n');
+        line.append('}', '\n');
         line.commit();
     }
 
@@ -218,8 +205,10 @@ private:
 
     std::size_t mostBytes(const DesignRow& row) const {
         const DesignOutcome& outcome = *row.outcome;
-        std::size_t most = m_mostNameBytes + 2 * kMostNumberBytes + mostJsonBytes(outcome.gain) +
-                           mostJsonBytes(outcomeCode(outcome)) + mostJsonBytes(outcomeMessage(row));
+        std::size_t most = m_mostNameBytes + 2 * kMostNumberBytes + mostJsonBytes(outcome.gain);
+        if (outcome.kind != Kind::Complete) {
+            most += mostJsonBytes(outcomeCode(outcome)) + mostJsonBytes(outcomeMessage(row));
+        }
         for (std::string_view input : row.inputs) {
             most += mostJsonBytes(input) + 8;
         }
@@ -238,10 +227,10 @@ private:
     void writeInputs(LineBuffer& line, const DesignRow& row, bool plainFields) {
         JsonObject inputs(line);
         for (std::size_t i = 0; i < kInputCount; ++i) {
-            inputs.writtenKey(m_inputKeys[i]);
             if (plainFields) {
-                appendPlainJsonString(line, row.inputs[i]);
+                inputs.plainString(m_inputKeys[i], row.inputs[i]);
             } else {
+                inputs.writtenKey(m_inputKeys[i]);
                 appendJsonString(line, row.inputs[i]);
             }
         }
@@ -257,10 +246,10 @@ private:
             if (isInputColumn(i)) {
                 continue;
             }
-            columns.writtenKey(m_columnKeys[i]);
             if (plainFields) {
-                appendPlainJsonString(line, row.fields[i]);
+                columns.plainString(m_columnKeys[i], row.fields[i]);
             } else {
+                columns.writtenKey(m_columnKeys[i]);
                 appendJsonString(line, row.fields[i]);
             }
         }

@@ -10,10 +10,17 @@
 
 namespace varnoke::cli {
 
+// A result's text as a piece of a line: copied in a block of the whole capacity.
+struct ResultPiece {
+    const ResultTexts& results;
+    std::size_t index;
+};
+
 // One line written straight into the sink's buffer through a pointer of its own, which stays in
 // a register: every append through the sink would load its size and buffer again, as a char
 // written may alias them. Every append is checked against the bytes reserved, so that a bound
-// worked out wrong throws OutputOverrun instead of writing past them; commit hands the line
+// worked out wrong throws OutputOverrun instead of writing past them; an append of several
+// pieces checks their sizes together, once, before it copies any of them. commit hands the line
 // over, and a line never committed leaves the sink as it was.
 class LineBuffer {
 public:
@@ -25,19 +32,13 @@ public:
     LineBuffer(const LineBuffer&) = delete;
     LineBuffer& operator=(const LineBuffer&) = delete;
 
-    void append(std::string_view text) {
-        room(text.size());
-        copy(text.data(), text.size(), m_at);
-        m_at += text.size();
-    }
-    void append(char c) {
-        room(1);
-        *m_at++ = c;
+    // Appends each piece: a std::string_view, a char or a ResultPiece.
+    template <typename... Pieces> void append(const Pieces&... pieces) {
+        room((bytesOf(pieces) + ...));
+        (put(pieces), ...);
     }
     void appendResult(const ResultTexts& results, std::size_t result) {
-        // The text is copied in a block of the whole capacity.
-        room(kFormattedNumberCapacity);
-        m_at = results.copyTo(result, m_at);
+        append(ResultPiece{results, result});
     }
     // The place of the last character, to overwrite it.
     char& back() { return m_at[-1]; }
@@ -49,6 +50,17 @@ private:
             throw OutputOverrun(m_reserved);
         }
     }
+
+    static std::size_t bytesOf(std::string_view text) { return text.size(); }
+    static std::size_t bytesOf(char) { return 1; }
+    static std::size_t bytesOf(const ResultPiece&) { return kFormattedNumberCapacity; }
+
+    void put(std::string_view text) {
+        copy(text.data(), text.size(), m_at);
+        m_at += text.size();
+    }
+    void put(char c) { *m_at++ = c; }
+    void put(const ResultPiece& result) { m_at = result.results.copyTo(result.index, m_at); }
 
     // Most texts here are labels, units and numbers of a few bytes: two fixed-size copies that
     // overlap cost less than a call of memcpy with its length.

@@ -40,14 +40,13 @@ public:
         const int done = resultsDone(outcome);
         for (int i = 0; i < done; ++i) {
             const auto result = static_cast<std::size_t>(i);
-            out.append(m_resultLabels[result]);
-            out.appendResult(outcome.results, result);
-            out.append(m_resultEnds[result]);
+            out.append(std::string_view(m_resultLabels[result]),
+                       ResultPiece{outcome.results, result},
+                       std::string_view(m_resultEnds[result]));
         }
         if (outcome.kind != DesignOutcome::Kind::Complete) {
             appendLabel(out, "stop");
-            out.append(outcomeCode(outcome));
-            out.append(": ");
+            out.append(outcomeCode(outcome), ": ");
             appendVisible(out, outcomeMessage(row), true);
             out.append('\n');
         }
@@ -60,9 +59,10 @@ private:
         constexpr std::size_t kFixedBytes = 128;
         constexpr std::size_t kMostResultLine = 2 + kLabelWidth + kFormattedNumberCapacity + 8;
         const DesignOutcome& outcome = *row.outcome;
-        std::size_t most = kFixedBytes + kHornResultCount * kMostResultLine + outcome.gain.size() +
-                           outcomeCode(outcome).size() +
-                           mostVisibleBytes(outcomeMessage(row).size());
+        std::size_t most = kFixedBytes + kHornResultCount * kMostResultLine + outcome.gain.size();
+        if (outcome.kind != DesignOutcome::Kind::Complete) {
+            most += outcomeCode(outcome).size() + mostVisibleBytes(outcomeMessage(row).size());
+        }
         for (std::string_view input : row.inputs) {
             most += mostVisibleBytes(input.size()) + 10;
         }
@@ -78,27 +78,20 @@ private:
 
     void writeHeading(LineBuffer& out, const DesignRow& row, bool visibleInputs) {
         if (m_layout.batch) {
-            out.append("row ");
             char digits[kMostNumberBytes];
-            out.append(std::string_view(digits, numberText(row.number, digits)));
-            out.append(": ");
+            out.append("row ", std::string_view(digits, numberText(row.number, digits)), ": ");
         }
         for (std::size_t i = 0; i < kInputCount; ++i) {
-            if (i > 0) {
-                out.append(' ');
-            }
-            out.append(inputName(i, m_layout.gainInDecibels));
-            out.append('=');
+            const std::string_view blank = i > 0 ? " " : "";
             if (visibleInputs) {
-                out.append(row.inputs[i]);
+                out.append(blank, inputName(i, m_layout.gainInDecibels), '=', row.inputs[i]);
             } else {
+                out.append(blank, inputName(i, m_layout.gainInDecibels), '=');
                 appendVisible(out, row.inputs[i], true);
             }
         }
         if (m_layout.gainInDecibels && !row.outcome->gain.empty()) {
-            out.append(" (gain=");
-            out.append(row.outcome->gain);
-            out.append(')');
+            out.append(" (gain=", row.outcome->gain, ')');
         }
         out.append('\n');
     }

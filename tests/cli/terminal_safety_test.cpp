@@ -1,6 +1,7 @@
 // What reaches a terminal: text output and messages escape every control character from
 // outside, CSV and JSON keep their own rules, and a line never outgrows the bytes reserved
 // for it.
+#include "cli/byte_scan.h"
 #include "cli/line_buffer.h"
 #include "cli/visible_text.h"
 #include "tests/cli/cli_harness.h"
@@ -230,13 +231,48 @@ TEST(CheckedBufferTest, ALineBufferThrowsBeforeWritingPastItsBound) {
         line.commit();
     }
     {
+        // Several pieces are checked together, every piece counted, before any is copied.
+        LineBuffer line(out, kFormattedNumberCapacity + 2);
+        EXPECT_THROW(line.append("ab", ResultPiece{ResultTexts{}, 0}, 'c'), OutputOverrun);
+        line.append('|', ResultPiece{ResultTexts{}, 0}, '|');
+        line.commit();
+    }
+    {
         // Thrown before its commit, a line leaves nothing behind.
         LineBuffer line(out, 2);
         line.append("ab");
         EXPECT_THROW(line.append('c'), OutputOverrun);
     }
     out.flush();
-    EXPECT_EQ(sink.text, "123456");
+    EXPECT_EQ(sink.text, "123456||");
+}
+
+// The scan that decides whether a text needs escaping, quoting or neither, against the plain
+// byte-by-byte answer: one byte that counts at every place of texts of every length around the
+// scan's blocks and words, where the last block overlaps the one before it.
+TEST(ByteScanTest, FindsAByteThatCountsAtEveryPlaceOfEveryLength) {
+    const auto belowBlankOrDelete = [](std::string_view text) {
+        return holdsAnyByteOf<true, '\x7F'>(text);
+    };
+    const auto quoteOrLineEnd = [](std::string_view text) {
+        return holdsAnyByteOf<false, '"', '\n'>(text);
+    };
+    for (std::size_t length = 0; length <= 50; ++length) {
+        const std::string plain(length, 'a');
+        EXPECT_FALSE(belowBlankOrDelete(plain)) << length;
+        EXPECT_FALSE(quoteOrLineEnd(plain)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char hit : {'\x1b', '\x7f', '\xc3', '"', '\n', ' ', '~'}) {
+                std::string text = plain;
+                text[at] = hit;
+                const auto byte = static_cast<unsigned char>(hit);
+                EXPECT_EQ(belowBlankOrDelete(text), byte < 0x20 || byte >= 0x7F)
+                    << length << " " << at << " " << int(byte);
+                EXPECT_EQ(quoteOrLineEnd(text), hit == '"' || hit == '\n')
+                    << length << " " << at << " " << int(byte);
+            }
+        }
+    }
 }
 
 } // namespace
