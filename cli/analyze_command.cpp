@@ -31,27 +31,13 @@ struct Column {
     std::string_view unit;
 };
 
-// The analysis's columns, which scripts rely on: angles in degrees, levels in dB, lengths in mm.
-constexpr std::array<Column, 13> kAnalysisColumns{{
-    {"at", "GHz"},
-    {"directivity", ""},
-    {"directivity_dbi", "dBi"},
-    {"efficiency", ""},
-    {"s", ""},
-    {"t", ""},
-    {"hpbw_e", "deg"},
-    {"hpbw_h", "deg"},
-    {"bw10_e", "deg"},
-    {"bw10_h", "deg"},
-    {"sidelobe_e", "dB"},
-    {"sidelobe_h", "dB"},
-    {"far_field", "mm"},
-}};
-constexpr std::array<Column, 4> kPatternColumns{{
-    {"at", "GHz"},
-    {"theta", "deg"},
-    {"e_plane", "dB"},
-    {"h_plane", "dB"},
+// The frequency, then the analysis's figures (or a pattern's columns), as the horn library
+// names them: angles in degrees, levels in dB, lengths in mm.
+constexpr Column kAtColumn{horn::kFrequencyColumn, "GHz"};
+constexpr std::array<Column, 3> kPatternColumns{{
+    {horn::kPatternColumns[0], "deg"},
+    {horn::kPatternColumns[1], "dB"},
+    {horn::kPatternColumns[2], "dB"},
 }};
 
 constexpr double kWidestAngle = 90.0;
@@ -369,10 +355,10 @@ private:
         for (std::uint64_t i = 0; i <= count; ++i) {
             const double theta = std::min(kWidestAngle, static_cast<double>(i) * m_step);
             const horn::PatternLevels levels = patterns.levelsAt(theta);
-            m_analysis = {{kPatternColumns[0], text},
-                          {kPatternColumns[1], number(theta)},
-                          {kPatternColumns[2], number(levels.e)},
-                          {kPatternColumns[3], number(levels.h)}};
+            m_analysis = {{kAtColumn, text},
+                          {kPatternColumns[0], number(theta)},
+                          {kPatternColumns[1], number(levels.e)},
+                          {kPatternColumns[2], number(levels.h)}};
             m_writer.write(columns, m_analysis);
         }
     }
@@ -380,23 +366,10 @@ private:
     void writeFigures(const horn::HornShape& shape, const std::vector<Field>& columns,
                       const std::string& text, double frequency) {
         const horn::HornAnalysis r = horn::analyzeHorn(shape, frequency, m_distance).analysis;
-        const std::array<std::optional<std::string>, kAnalysisColumns.size()> values{
-            text,
-            number(r.directivity),
-            number(r.directivityDbi),
-            number(r.efficiency),
-            number(r.s),
-            number(r.t),
-            number(r.hpbwE),
-            number(r.hpbwH),
-            number(r.bw10E),
-            number(r.bw10H),
-            number(r.sidelobeE),
-            number(r.sidelobeH),
-            number(r.farField)};
         m_analysis.clear();
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            m_analysis.emplace_back(kAnalysisColumns[i], values[i]);
+        m_analysis.emplace_back(kAtColumn, text);
+        for (const horn::AnalysisColumn& column : horn::kAnalysisColumns) {
+            m_analysis.emplace_back(Column{column.name, column.unit}, number(column.value(r)));
         }
         m_writer.write(columns, m_analysis);
     }
@@ -416,8 +389,9 @@ bool isAnalysisColumn(std::string_view name) {
     const auto named = [&](const Column& column) {
         return column.name == name;
     };
-    return name == "A" || name == "B" || name == "P" ||
-           std::any_of(kAnalysisColumns.begin(), kAnalysisColumns.end(), named) ||
+    return name == "A" || name == "B" || name == "P" || name == kAtColumn.name ||
+           std::any_of(horn::kAnalysisColumns.begin(), horn::kAnalysisColumns.end(),
+                       [&](const horn::AnalysisColumn& column) { return column.name == name; }) ||
            std::any_of(kPatternColumns.begin(), kPatternColumns.end(), named);
 }
 

@@ -18,6 +18,7 @@
 // λ = c/f with c = 299 792 458 m/s. Lengths in mm, frequencies in GHz, angles in degrees,
 // levels in dB.
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -69,6 +70,68 @@ struct HornAnalysis {
     std::optional<double> sidelobeH;
     double farField = 0.0;
 };
+
+// The figures under the names every edition gives them (varnoke-calc's columns, the Python
+// module's keys, the page's table), in that order, with their units; "at", the frequency in
+// GHz, stands before them.
+struct AnalysisColumn {
+    std::string_view name;
+    std::string_view unit;
+    std::optional<double> (*value)(const HornAnalysis&);
+};
+inline constexpr std::string_view kFrequencyColumn = "at";
+inline constexpr std::array<AnalysisColumn, 12> kAnalysisColumns{{
+    {"directivity", "",
+     [](const HornAnalysis& r) -> std::optional<double> {
+         return r.directivity;
+     }},
+    {"directivity_dbi", "dBi",
+     [](const HornAnalysis& r) -> std::optional<double> {
+         return r.directivityDbi;
+     }},
+    {"efficiency", "",
+     [](const HornAnalysis& r) -> std::optional<double> {
+         return r.efficiency;
+     }},
+    {"s", "",
+     [](const HornAnalysis& r) -> std::optional<double> {
+         return r.s;
+     }},
+    {"t", "",
+     [](const HornAnalysis& r) -> std::optional<double> {
+         return r.t;
+     }},
+    {"hpbw_e", "deg",
+     [](const HornAnalysis& r) {
+         return r.hpbwE;
+     }},
+    {"hpbw_h", "deg",
+     [](const HornAnalysis& r) {
+         return r.hpbwH;
+     }},
+    {"bw10_e", "deg",
+     [](const HornAnalysis& r) {
+         return r.bw10E;
+     }},
+    {"bw10_h", "deg",
+     [](const HornAnalysis& r) {
+         return r.bw10H;
+     }},
+    {"sidelobe_e", "dB",
+     [](const HornAnalysis& r) {
+         return r.sidelobeE;
+     }},
+    {"sidelobe_h", "dB",
+     [](const HornAnalysis& r) {
+         return r.sidelobeH;
+     }},
+    {"far_field", "mm",
+     [](const HornAnalysis& r) -> std::optional<double> {
+         return r.farField;
+     }},
+}};
+// A pattern's columns after "at": the angle in degrees and the two planes in dB.
+inline constexpr std::array<std::string_view, 3> kPatternColumns = {"theta", "e_plane", "h_plane"};
 
 struct AnalysisResult {
     AnalysisRefusal refusal = AnalysisRefusal::None;

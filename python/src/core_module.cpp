@@ -7,6 +7,7 @@
 #include "calc/result_names.h"
 #include "cli/message_language.h"
 #include "horn/export.h"
+#include "horn/horn_analysis.h"
 #include "horn/waveguides.h"
 
 #include <pybind11/numpy.h>
@@ -254,9 +255,9 @@ double gainFromDb(const py::object& db) {
 // Walks the elements of broadcast arrays of one shape in C order, whatever their strides (a
 // broadcast dimension has stride 0): row by row along the last dimension, keeping one byte
 // offset per input for the start of the row.
-class StridedWalk {
+template <std::size_t N> class StridedWalk {
 public:
-    StridedWalk(const std::array<py::array_t<double>, 4>& inputs, std::vector<py::ssize_t> shape)
+    StridedWalk(const std::array<py::array_t<double>, N>& inputs, std::vector<py::ssize_t> shape)
         : m_shape(std::move(shape))
         , m_index(m_shape.size(), 0) {
         for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -268,13 +269,13 @@ public:
 
     py::ssize_t rowLength() const { return m_shape.empty() ? 1 : m_shape.back(); }
 
-    HornInputs at(py::ssize_t column) const {
-        std::array<double, 4> values{};
+    std::array<double, N> at(py::ssize_t column) const {
+        std::array<double, N> values{};
         for (std::size_t i = 0; i < values.size(); ++i) {
             const char* element = m_data[i] + m_offset[i] + column * m_rowStride[i];
             values[i] = *reinterpret_cast<const double*>(element);
         }
-        return {values[0], values[1], values[2], values[3]};
+        return values;
     }
 
     // Steps to the next row; the dimension before the last varies fastest.
@@ -296,10 +297,10 @@ public:
 private:
     std::vector<py::ssize_t> m_shape;
     std::vector<py::ssize_t> m_index;
-    std::array<const char*, 4> m_data{};
-    std::array<std::vector<py::ssize_t>, 4> m_strides;
-    std::array<py::ssize_t, 4> m_rowStride{};
-    std::array<py::ssize_t, 4> m_offset{};
+    std::array<const char*, N> m_data{};
+    std::array<std::vector<py::ssize_t>, N> m_strides;
+    std::array<py::ssize_t, N> m_rowStride{};
+    std::array<py::ssize_t, N> m_offset{};
 };
 
 // The first input of a design that is not finite, if any.
@@ -359,17 +360,24 @@ std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
     return text + (index.size() == 1 ? ",)" : ")");
 }
 
+// The one shape of arrays that were broadcast together.
+template <std::size_t N>
+std::vector<py::ssize_t> commonShape(const std::array<py::array_t<double>, N>& inputs) {
+    const std::vector<py::ssize_t> shape(inputs[0].shape(), inputs[0].shape() + inputs[0].ndim());
+    for (const auto& input : inputs) {
+        if (std::vector<py::ssize_t>(input.shape(), input.shape() + input.ndim()) != shape) {
+            throw py::value_error("the arrays must have one shape");
+        }
+    }
+    return shape;
+}
+
 // design_many after broadcasting: four float64 arrays of one shape in, one array a result out,
 // each allocated once before the loop, which runs without the GIL.
 py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
                       py::array_t<double> gain, bool withTexts) {
     const std::array<py::array_t<double>, 4> inputs{a, b, freq, gain};
-    const std::vector<py::ssize_t> shape(a.shape(), a.shape() + a.ndim());
-    for (const auto& input : inputs) {
-        if (std::vector<py::ssize_t>(input.shape(), input.shape() + input.ndim()) != shape) {
-            throw py::value_error("the four arrays must have one shape");
-        }
-    }
+    const std::vector<py::ssize_t> shape = commonShape(inputs);
 
     py::dict result;
     py::dict texts;
@@ -394,10 +402,11 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
     py::ssize_t k = 0;
     {
         py::gil_scoped_release release;
-        StridedWalk walk(inputs, shape);
+        StridedWalk<4> walk(inputs, shape);
         for (; k < count && !badInput; walk.nextRow()) {
             for (py::ssize_t column = 0; column < walk.rowLength(); ++column, ++k) {
-                const HornInputs in = walk.at(column);
+                const std::array<double, 4> v = walk.at(column);
+                const HornInputs in{v[0], v[1], v[2], v[3]};
                 if ((badInput = firstNonFinite(in))) {
                     break;
                 }
@@ -413,6 +422,99 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
         result["texts"] = texts;
     }
     return result;
+}
+
+horn::HornShape hornShape(const std::array<double, 7>& v) {
+    return {v[0], v[1], v[2], v[3], v[4]};
+}
+
+// Walks broadcast arrays of the horn's arguments (and more), stopping at the first horn the
+// analysis refuses; then throws ValueError naming its place and why. The GIL is released around
+// the loop, so each must touch no Python object.
+template <std::size_t N, typename Each>
+void forEachHorn(const std::array<py::array_t<double>, N>& inputs, Each each) {
+    const std::vector<py::ssize_t> shape = commonShape(inputs);
+    const py::ssize_t count = inputs[0].size();
+    horn::AnalysisRefusal refusal = horn::AnalysisRefusal::None;
+    py::ssize_t k = 0;
+    {
+        py::gil_scoped_release release;
+        StridedWalk<N> walk(inputs, shape);
+        for (; k < count && refusal == horn::AnalysisRefusal::None; walk.nextRow()) {
+            for (py::ssize_t column = 0; column < walk.rowLength(); ++column, ++k) {
+                const std::array<double, N> v = walk.at(column);
+                const std::array<double, 7> hornValues{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+                refusal = horn::checkAnalysis(hornShape(hornValues), v[5], v[6]);
+                if (refusal != horn::AnalysisRefusal::None) {
+                    break;
+                }
+                each(v, k);
+            }
+        }
+    }
+    if (refusal != horn::AnalysisRefusal::None) {
+        throw py::value_error("the horn at " + indexText(k, shape) + ": " +
+                              std::string(horn::refusalText(refusal)));
+    }
+}
+
+// analyze after broadcasting: seven float64 arrays of one shape (distance infinite for the far
+// field), one array a column out, NaN where a figure is empty.
+py::dict analyzeArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> A,
+                       py::array_t<double> B, py::array_t<double> P, py::array_t<double> freq,
+                       py::array_t<double> distance) {
+    const std::array<py::array_t<double>, 7> inputs{a, b, A, B, P, freq, distance};
+    const std::vector<py::ssize_t> shape = commonShape(inputs);
+    py::dict result;
+    py::array_t<double> at(shape);
+    result[py::str(std::string(horn::kFrequencyColumn))] = at;
+    std::array<double*, horn::kAnalysisColumns.size()> out{};
+    for (std::size_t c = 0; c < out.size(); ++c) {
+        py::array_t<double> column(shape);
+        out[c] = column.mutable_data();
+        result[py::str(std::string(horn::kAnalysisColumns[c].name))] = column;
+    }
+    double* atOut = at.mutable_data();
+    forEachHorn(inputs, [&](const std::array<double, 7>& v, py::ssize_t k) {
+        const horn::HornAnalysis r = horn::analyzeHorn(hornShape(v), v[5], v[6]).analysis;
+        atOut[k] = v[5];
+        for (std::size_t c = 0; c < out.size(); ++c) {
+            out[c][k] = horn::kAnalysisColumns[c].value(r).value_or(HornDesign::kUnset);
+        }
+    });
+    return result;
+}
+
+// pattern after broadcasting: the horn's seven arrays and the angles, the two planes in dB out.
+py::tuple patternArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> A,
+                        py::array_t<double> B, py::array_t<double> P, py::array_t<double> freq,
+                        py::array_t<double> distance, py::array_t<double> theta) {
+    const std::array<py::array_t<double>, 8> inputs{a, b, A, B, P, freq, distance, theta};
+    const std::vector<py::ssize_t> shape = commonShape(inputs);
+    py::array_t<double> e(shape);
+    py::array_t<double> h(shape);
+    double* eOut = e.mutable_data();
+    double* hOut = h.mutable_data();
+    forEachHorn(inputs, [&](const std::array<double, 8>& v, py::ssize_t k) {
+        const std::array<double, 7> hornValues{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+        const horn::PatternLevels levels =
+            horn::HornPatterns(hornShape(hornValues), v[5], v[6]).levelsAt(v[7]);
+        eOut[k] = levels.e;
+        hOut[k] = levels.h;
+    });
+    return py::make_tuple(e, h);
+}
+
+// The horn a design gives, (A, B, P), with the flare length "L" or "corrected".
+py::tuple designHornShape(const Design& d, const std::string& length) {
+    const horn::FlareLength flare =
+        named(horn::flareLengthNamed, length, "length", "'L' or 'corrected'");
+    const horn::GeometryResult geometry = horn::hornGeometry(d.inputs, d.horn, flare, 1.0);
+    if (!geometry.geometry) {
+        throw py::value_error(geometry.refusalText);
+    }
+    return py::make_tuple(geometry.geometry->A, geometry.geometry->B,
+                          geometry.geometry->flareLength);
 }
 
 } // namespace
@@ -451,6 +553,10 @@ PYBIND11_MODULE(_core, module) {
                                "calculation stopped (\"zero_frequency\", ...).")
         .def_property_readonly("message", &Design::message,
                                "None, or the window's message for the reason it stopped.")
+        .def("horn", &designHornShape, py::arg("length") = "L",
+             "The horn this design gives, (A, B, P) in mm: the aperture and the flare's axial "
+             "length, L or with length=\"corrected\" L_corrected. Raises ValueError with "
+             "varnoke-calc's text for a design that stopped or makes no horn.")
         .def("__repr__", &Design::repr);
 
     module.def("design", &design, py::arg("a") = py::none(), py::arg("b") = py::none(),
@@ -474,6 +580,12 @@ PYBIND11_MODULE(_core, module) {
                "read as varnoke-calc reads it; a float stands for its shortest digits (0.1 for "
                "0.1). ValueError for what is not a number and for a gain beyond the double "
                "range.");
+    module.def("_analyze_arrays", &analyzeArrays, py::arg("a"), py::arg("b"), py::arg("A"),
+               py::arg("B"), py::arg("P"), py::arg("freq"), py::arg("distance"),
+               "analyze's loop over seven broadcast float64 arrays of one shape.");
+    module.def("_pattern_arrays", &patternArrays, py::arg("a"), py::arg("b"), py::arg("A"),
+               py::arg("B"), py::arg("P"), py::arg("freq"), py::arg("distance"), py::arg("theta"),
+               "pattern's loop over eight broadcast float64 arrays.");
     module.def("_design_arrays", &designArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
                py::arg("gain"), py::arg("texts"),
                "design_many's loop over four broadcast float64 arrays of one shape.");

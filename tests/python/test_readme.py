@@ -8,6 +8,8 @@ import matplotlib
 
 matplotlib.use("Agg")
 
+import numpy as np  # noqa: E402
+
 import varnoke  # noqa: E402
 
 
@@ -26,7 +28,7 @@ def test_the_session_shows_what_the_module_answers(source_dir):
 
 
 def test_the_plotting_example_draws_the_designs_it_computes(source_dir, tmp_path, monkeypatch):
-    [example] = [block for block in python_blocks(source_dir) if "savefig" in block]
+    [example] = [block for block in python_blocks(source_dir) if "horn-length.png" in block]
     monkeypatch.chdir(tmp_path)
     namespace = {}
     exec(compile(example, "README.md", "exec"), namespace)
@@ -43,3 +45,25 @@ def test_the_plotting_example_draws_the_designs_it_computes(source_dir, tmp_path
 def test_the_package_docstring_examples_hold():
     results = doctest.testmod(varnoke, optionflags=doctest.NORMALIZE_WHITESPACE)
     assert results.attempted > 0 and results.failed == 0
+
+
+def test_the_analysis_example_draws_what_analyze_and_pattern_give(source_dir, tmp_path, monkeypatch):
+    [example] = [block for block in python_blocks(source_dir) if "horn-analysis.png" in block]
+    monkeypatch.chdir(tmp_path)
+    namespace = {}
+    exec(compile(example, "README.md", "exec"), namespace)
+    assert (tmp_path / "horn-analysis.png").read_bytes().startswith(b"\x89PNG")
+    polar, band_plot = namespace["fig"].axes
+    A, B, P = varnoke.design(22.86, 10.16, 10, 100).horn()
+    e_line, h_line = polar.get_lines()
+    angle, e = e_line.get_data()
+    # On the axis at 0 dB; the H-plane's deep skirts are drawn at the plot's floor.
+    assert e[360] == 0.0 and min(h_line.get_data()[1]) == -40.0
+    for k in (0, 200, 360, 500, 720):
+        theta = abs(float(np.degrees(angle[k])))
+        e_db, h_db = varnoke.pattern(22.86, 10.16, A, B, P, 10, theta)
+        assert e[k] == max(e_db, -40) and h_line.get_data()[1][k] == max(h_db, -40)
+    freq, gain = band_plot.get_lines()[0].get_data()
+    assert freq[0] == 8.2 and freq[-1] == 12.4
+    for k in (0, 42, 84):
+        assert gain[k] == varnoke.analyze(22.86, 10.16, A, B, P, freq[k])["directivity_dbi"]

@@ -1,4 +1,4 @@
-from typing import Dict, Optional, Union
+from typing import Dict, Optional, Tuple, Union
 
 import numpy as np
 
@@ -33,6 +33,9 @@ class Design:
     def stop(self) -> Optional[str]: ...
     @property
     def message(self) -> Optional[str]: ...
+    def horn(self, length: str = "L") -> Tuple[float, float, float]:
+        """The horn this design gives, (A, B, P) in mm, P being L or, with
+        length="corrected", L_corrected."""
 
 def design(
     a: Optional[Input] = None,
@@ -66,3 +69,23 @@ def gain_from_db(db: Union[float, int, str]) -> float:
 def _design_arrays(
     a: np.ndarray, b: np.ndarray, freq: np.ndarray, gain: np.ndarray, texts: bool
 ) -> Dict[str, np.ndarray]: ...
+
+def _analyze_arrays(
+    a: np.ndarray,
+    b: np.ndarray,
+    A: np.ndarray,
+    B: np.ndarray,
+    P: np.ndarray,
+    freq: np.ndarray,
+    distance: np.ndarray,
+) -> Dict[str, np.ndarray]: ...
+def _pattern_arrays(
+    a: np.ndarray,
+    b: np.ndarray,
+    A: np.ndarray,
+    B: np.ndarray,
+    P: np.ndarray,
+    freq: np.ndarray,
+    distance: np.ndarray,
+    theta: np.ndarray,
+) -> Tuple[np.ndarray, np.ndarray]: ...

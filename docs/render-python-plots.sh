@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Draws the README's Python pictures afresh from the build: runs each of its plotting examples
+# with the module built in build/default (./scripts/test.sh or cmake --build --preset default)
+# and saves what it draws as docs/python-NAME.png.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+stage="$root/build/default/python/stage"
+if [[ ! -f "$stage/varnoke/__init__.py" ]]; then
+    echo "render-python-plots.sh: build the Python module first (cmake --build --preset default)" >&2
+    exit 1
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+PYTHONPATH="$stage" MPLBACKEND=Agg /usr/bin/python3 - "$root/README.md" <<'PY'
+import re, sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+section = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
+for block in re.findall(r"```python\n(.*?)```", section, re.DOTALL):
+    if "savefig" in block:
+        exec(compile(block, "README.md", "exec"), {})
+PY
+for picture in *.png; do
+    cp "$picture" "$root/docs/python-$picture"
+    echo "docs/python-$picture"
+done
