@@ -9,7 +9,6 @@
 #include "horn/export.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +32,7 @@ double wallThickness(const std::optional<std::string>& text, const NumberConvent
         return 1.0;
     }
     const std::optional<double> value = readNumericText(*text, conventions);
-    if (!value || !(*value > 0.0) || !std::isfinite(*value)) {
+    if (!value || !horn::isWallThickness(*value)) {
         throw UsageError("--wall must be a positive thickness in mm, not '" + *text + "'");
     }
     return *value;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "horn/horn_geometry.h"
+#include "horn/language.h"
 
 #include <ostream>
 
@@ -14,11 +15,9 @@ struct PageSize {
 inline constexpr PageSize kA4{210.0, 297.0};
 inline constexpr PageSize kA3{297.0, 420.0};
 
-// The language of the template's labels; the header comment is English in both.
-enum class Language { English, Chinese };
-
 struct TemplateOptions {
     PageSize page = kA4;
+    // The labels' language; the header comment is English in both.
     Language language = Language::English;
     // The width in mm of the glue or solder tab along one long edge of every wall; 0 for none.
     double tabs = 0.0;

@@ -16,7 +16,7 @@ double along(double throat, double aperture, const HornGeometry& horn, double z)
 } // namespace
 
 GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, FlareLength length,
-                            double wall) {
+                            double wall, Language language) {
     GeometryResult result;
     const double flare = length == FlareLength::Corrected ? design.correctedL : design.L;
     if (design.resultsDone != kHornResultCount) {
@@ -29,13 +29,13 @@ GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, 
         result.refusal = Refusal::ApertureBNotWider;
     } else if (!(inputs.a > 0.0) || !(inputs.b > 0.0)) {
         result.refusal = Refusal::WaveguideNotPositive;
-    } else if (!(wall > 0.0) || !std::isfinite(wall)) {
+    } else if (!isWallThickness(wall)) {
         result.refusal = Refusal::WallNotPositive;
     }
     if (result.refusal != Refusal::None) {
         result.refusalText =
             refusalText(result.refusal, inputs, design,
-                        length == FlareLength::Corrected ? "L_corrected" : "L", flare);
+                        length == FlareLength::Corrected ? "L_corrected" : "L", flare, language);
         return result;
     }
     result.geometry = HornGeometry{
@@ -50,6 +50,10 @@ GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, 
         .wavelength = design.wavelength,
     };
     return result;
+}
+
+bool isWallThickness(double mm) {
+    return mm > 0.0 && std::isfinite(mm);
 }
 
 double innerWidth(const HornGeometry& horn, double z) {

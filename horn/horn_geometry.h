@@ -39,8 +39,12 @@ struct GeometryResult {
 // the throat's evanescent fields to die out before it, short enough to print.
 inline constexpr double kFeedWavelengths = 1.5;
 
+// The refusal's text is in the given language.
 GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, FlareLength length,
-                            double wall);
+                            double wall, Language language = Language::English);
+
+// Whether a wall can be that thick: a positive finite number of mm.
+bool isWallThickness(double mm);
 
 // The inner width (along x) and height (along y) at axial position z, feed included.
 double innerWidth(const HornGeometry& horn, double z);

@@ -39,6 +39,33 @@ std::string reason(Refusal refusal, const HornInputs& inputs, const HornDesign& 
     return {};
 }
 
+// The same in Chinese, with the same numbers and codes.
+std::string chineseReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
+                          std::string_view flareName, double flare) {
+    switch (refusal) {
+    case Refusal::DesignStopped:
+        return "设计只算出了 " + std::to_string(kHornResultCount) + " 个结果中的 " +
+               std::to_string(design.resultsDone) + " 个（" +
+               std::string(stopCode(design.stopReason)) + "）";
+    case Refusal::FlareNotPositive:
+        return "喇叭长度 " + std::string(flareName) + " 为 " + millimetres(flare) +
+               "，喇叭的长度须为正数";
+    case Refusal::ApertureANotWider:
+        return "口径边 A（" + millimetres(design.A) + "）不比波导的 a（" + millimetres(inputs.a) +
+               "）宽";
+    case Refusal::ApertureBNotWider:
+        return "口径边 B（" + millimetres(design.B) + "）不比波导的 b（" + millimetres(inputs.b) +
+               "）宽";
+    case Refusal::WaveguideNotPositive:
+        return "波导的两边须为正数";
+    case Refusal::WallNotPositive:
+        return "壁厚须为正的毫米数";
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string_view refusalCode(Refusal refusal) {
@@ -62,9 +89,12 @@ std::string_view refusalCode(Refusal refusal) {
 }
 
 std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
-                        std::string_view flareName, double flare) {
+                        std::string_view flareName, double flare, Language language) {
     if (refusal == Refusal::None) {
         return {};
+    }
+    if (language == Language::Chinese) {
+        return "未导出：" + chineseReason(refusal, inputs, design, flareName, flare);
     }
     return "nothing exported: " + reason(refusal, inputs, design, flareName, flare);
 }

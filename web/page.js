@@ -78,6 +78,115 @@
     }
   }
 
+  // The 导出 section: the standard waveguides, and the files of the last design that reached all
+  // seven results, made by the core as varnoke-calc --export makes them.
+  const exportForm = document.getElementById("ExportForm");
+  const exportHint = document.getElementById("ExportHint");
+  const exportStatus = document.getElementById("ExportStatus");
+  const exportChoice = (id) => document.getElementById(id);
+  const svgOnly = ["ExportPage", "ExportTabs"];
+  const fileTypes = {
+    stl: { name: () => "horn.stl", type: "model/stl" },
+    svg: { name: (page) => `horn-${page}.svg`, type: "image/svg+xml" },
+    openems: { name: () => "horn.py", type: "text/x-python" },
+  };
+  const invalidText = {
+    wall: "壁厚须为正的毫米数，请检查！",
+    tabs: "粘接边的宽度须为 0 或正的毫米数，请检查！",
+  };
+
+  function setUpWaveguides(core) {
+    const list = exportChoice("Waveguide");
+    const guides = core.waveguideList(numberConventions());
+    for (const guide of guides) {
+      const option = document.createElement("option");
+      option.value = guide.eia;
+      option.textContent = `${guide.eia} · ${guide.iec} · ${guide.bj}（${guide.a} × ${guide.b} mm，${guide.low}–${guide.high} GHz）`;
+      list.append(option);
+    }
+    const sides = () => [document.getElementById("Text1"), document.getElementById("Text2")];
+    // The sides in the numbers of the moment, as a calculation reads them.
+    let filled = null;
+    list.addEventListener("change", () => {
+      filled = core.waveguideList(numberConventions()).find((g) => g.eia === list.value) ?? null;
+      if (!filled) return;
+      const [a, b] = sides();
+      a.value = filled.a;
+      b.value = filled.b;
+    });
+    // Typing other sides leaves the list naming no guide.
+    for (const field of sides()) {
+      field.addEventListener("input", () => {
+        const [a, b] = sides();
+        if (filled && (a.value !== filled.a || b.value !== filled.b)) {
+          list.value = "";
+          filled = null;
+        }
+      });
+    }
+  }
+
+  let exported = null; // the texts and conventions of the design the files are made from
+  let downloadAddress = null;
+
+  function offerExport(texts, conventions, complete) {
+    exported = complete ? { texts, conventions } : null;
+    exportForm.hidden = !complete;
+    exportHint.hidden = complete;
+    exportStatus.textContent = "";
+    const [a, b, freq, gain] = texts.map((text) => text.trim());
+    document.getElementById("ExportDesign").textContent = complete
+      ? `上次计算的设计：a = ${a} mm，b = ${b} mm，Freq = ${freq} GHz，Gain = ${gain}`
+      : "";
+  }
+
+  function followKind() {
+    const svg = exportChoice("ExportKind").value === "svg";
+    for (const id of svgOnly) exportChoice(id).disabled = !svg;
+  }
+
+  function saveFile(bytes, name, type) {
+    if (downloadAddress) URL.revokeObjectURL(downloadAddress);
+    downloadAddress = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement("a");
+    link.href = downloadAddress;
+    link.download = name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  }
+
+  function exportNow(core) {
+    if (!exported) return;
+    const kind = exportChoice("ExportKind").value;
+    const page = exportChoice("ExportPage").value;
+    const svg = kind === "svg";
+    for (const id of ["ExportWall", "ExportTabs"]) exportChoice(id).removeAttribute("aria-invalid");
+    const answer = core.exportFile(exported.texts, exported.conventions, {
+      kind,
+      length: exportChoice("ExportLength").value,
+      page: svg ? page : "a4",
+      wall: exportChoice("ExportWall").value,
+      tabs: svg ? exportChoice("ExportTabs").value : "0",
+    });
+    if (answer.invalid) {
+      const field = exportChoice(answer.invalid === "wall" ? "ExportWall" : "ExportTabs");
+      field.setAttribute("aria-invalid", "true");
+      exportStatus.textContent = invalidText[answer.invalid];
+      field.focus();
+      return;
+    }
+    if (answer.refusal) {
+      exportStatus.textContent = answer.refusal;
+      return;
+    }
+    const file = fileTypes[kind];
+    const name = file.name(page);
+    saveFile(answer.bytes, name, file.type);
+    exportStatus.textContent = `已生成 ${name}（${answer.bytes.length.toLocaleString()} 字节）`;
+  }
+
   function start(core) {
     let running = false;
     calculateButton.addEventListener("click", async () => {
@@ -85,11 +194,17 @@
       running = true;
       try {
         const texts = inputIds.map((id) => document.getElementById(id).value);
-        await playBack(core.calculate(texts, numberConventions()));
+        const conventions = numberConventions();
+        await playBack(core.calculate(texts, conventions));
+        offerExport(texts, conventions, core.designComplete(texts, conventions));
       } finally {
         running = false;
       }
     });
+    setUpWaveguides(core);
+    exportChoice("ExportKind").addEventListener("change", followKind);
+    followKind();
+    document.getElementById("ExportButton").addEventListener("click", () => exportNow(core));
     document.getElementById("Text1").focus();
     document.documentElement.setAttribute("data-ready", "");
   }

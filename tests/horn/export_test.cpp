@@ -185,6 +185,7 @@ TEST(HornExport, EveryRefusalHasItsCodeAndText) {
         Refusal refusal;
         const char* code;
         const char* text;
+        const char* chinese;
     };
     const RefusalCase cases[] = {
         {"stopped at once",
@@ -193,56 +194,64 @@ TEST(HornExport, EveryRefusalHasItsCodeAndText) {
          1,
          Refusal::DesignStopped,
          "design_stopped",
-         "the design stopped after 0 of 7 results (zero_frequency)"},
+         "the design stopped after 0 of 7 results (zero_frequency)",
+         "设计只算出了 7 个结果中的 0 个（zero_frequency）"},
         {"aperture equals the waveguide",
          {13.5, 10.16, 10, 1},
          FlareLength::Design,
          1,
          Refusal::DesignStopped,
          "design_stopped",
-         "after 5 of 7 results (aperture_equals_"},
+         "after 5 of 7 results (aperture_equals_",
+         "7 个结果中的 5 个（aperture_equals_"},
         {"negative L",
          {22.86, 10.16, 10, 1},
          FlareLength::Design,
          1,
          Refusal::FlareNotPositive,
          "flare_not_positive",
-         "the flare length L is -1.404000 mm; a horn needs a positive"},
+         "the flare length L is -1.404000 mm; a horn needs a positive",
+         "喇叭长度 L 为 -1.404000 mm，喇叭的长度须为正数"},
         {"A below a",
          {22.86, 10.16, 10, 1},
          FlareLength::Corrected,
          1,
          Refusal::ApertureANotWider,
          "aperture_a_not_wider",
-         "the aperture side A (13.500000 mm) is not wider than the waveguide's a (22.860000"},
+         "the aperture side A (13.500000 mm) is not wider than the waveguide's a (22.860000",
+         "口径边 A（13.500000 mm）不比波导的 a（22.860000 mm）宽"},
         {"negative L_corrected",
          {22.86, 200, 10, 100},
          FlareLength::Corrected,
          1,
          Refusal::FlareNotPositive,
          "flare_not_positive",
-         "the flare length L_corrected is -"},
+         "the flare length L_corrected is -",
+         "喇叭长度 L_corrected 为 -"},
         {"B below b",
          {22.86, 200, 10, 100},
          FlareLength::Design,
          1,
          Refusal::ApertureBNotWider,
          "aperture_b_not_wider",
-         "the aperture side B (104.022840 mm) is not wider than the waveguide's b (200.000000"},
+         "the aperture side B (104.022840 mm) is not wider than the waveguide's b (200.000000",
+         "口径边 B（104.022840 mm）不比波导的 b（200.000000 mm）宽"},
         {"zero wall",
          {22.86, 10.16, 10, 100},
          FlareLength::Design,
          0,
          Refusal::WallNotPositive,
          "wall_not_positive",
-         "the wall thickness must be a positive number of mm"},
+         "the wall thickness must be a positive number of mm",
+         "壁厚须为正的毫米数"},
         {"endless wall",
          {22.86, 10.16, 10, 100},
          FlareLength::Design,
          HUGE_VAL,
          Refusal::WallNotPositive,
          "wall_not_positive",
-         "wall thickness"},
+         "wall thickness",
+         "壁厚须为正的毫米数"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +262,11 @@ TEST(HornExport, EveryRefusalHasItsCodeAndText) {
         EXPECT_EQ(refusalCode(result.refusal), c.code);
         EXPECT_TRUE(result.refusalText.starts_with("nothing exported: ")) << result.refusalText;
         EXPECT_NE(result.refusalText.find(c.text), std::string::npos) << result.refusalText;
+        const GeometryResult chinese =
+            hornGeometry(c.inputs, designHorn(c.inputs), c.length, c.wall, Language::Chinese);
+        EXPECT_EQ(chinese.refusal, c.refusal);
+        EXPECT_TRUE(chinese.refusalText.starts_with("未导出：")) << chinese.refusalText;
+        EXPECT_NE(chinese.refusalText.find(c.chinese), std::string::npos) << chinese.refusalText;
     }
     const GeometryResult built = hornGeometry(
         {22.86, 10.16, 10, 100}, designHorn({22.86, 10.16, 10, 100}), FlareLength::Design, 1);

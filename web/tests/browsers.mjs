@@ -49,14 +49,21 @@ function chromiumArguments(profile) {
 
 // locale: a BCP 47 tag for the language the pages get their number conventions from. Firefox
 // takes it from the environment when told to follow the system's regional settings; Chromium
-// is given it per page (withLocale below).
-export async function launch(puppeteer, kind, locale = null) {
+// is given it per page (withLocale below). downloads: the folder where the pages' downloads go,
+// without asking; none where not given.
+export async function launch(puppeteer, kind, locale = null, downloads = null) {
   const executablePath = findBrowser(browserKinds[kind].setting, browserKinds[kind].names);
   if (!executablePath) throw new Error(`no ${kind} found; set ${browserKinds[kind].setting}`);
   const profile = mkdtempSync(join(tmpdir(), `varnoke-${kind}-`));
   const options =
     kind === "chromium"
-      ? { browser: "chrome", executablePath, headless: true, args: chromiumArguments(profile) }
+      ? {
+          browser: "chrome",
+          executablePath,
+          headless: true,
+          args: chromiumArguments(profile),
+          ...(downloads ? { downloadBehavior: { policy: "allow", downloadPath: downloads } } : {}),
+        }
       : {
           browser: "firefox",
           executablePath,
@@ -72,6 +79,16 @@ export async function launch(puppeteer, kind, locale = null) {
             "datareporting.policy.dataSubmissionEnabled": false,
             "toolkit.telemetry.enabled": false,
             ...(locale ? { "intl.regional_prefs.use_os_locales": true } : {}),
+            ...(downloads
+              ? {
+                  "browser.download.folderList": 2,
+                  "browser.download.dir": downloads,
+                  "browser.download.useDownloadDir": true,
+                  "browser.download.always_ask_before_handling_new_types": false,
+                  "browser.download.alwaysOpenPanel": false,
+                  "browser.download.start_downloads_in_tmp_dir": false,
+                }
+              : {}),
           },
           ...(locale
             ? { env: { ...process.env, LC_ALL: `${locale.replace("-", "_")}.UTF-8` } }
@@ -85,8 +102,9 @@ export async function launch(puppeteer, kind, locale = null) {
   return { browser, close, version: await browser.version() };
 }
 
-// A new tab on the page, with the network blocked: the page's own file and the pictures inlined
-// in it pass, anything else is refused and kept in `leaks`.
+// A new tab on the page, with the network blocked: the page's own file, the pictures inlined
+// in it and the files it makes (blob: addresses) pass, anything else is refused and kept in
+// `leaks`.
 export async function openPage(browser, pagePath, viewport) {
   const url = pathToFileURL(pagePath).href;
   const page = await browser.newPage();
@@ -95,7 +113,7 @@ export async function openPage(browser, pagePath, viewport) {
   await page.setRequestInterception(true);
   page.on("request", (request) => {
     const target = request.url();
-    if (target === url || target.startsWith("data:")) {
+    if (target === url || target.startsWith("data:") || target.startsWith("blob:")) {
       request.continue();
     } else {
       leaks.push(target);

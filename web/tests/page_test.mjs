@@ -4,7 +4,10 @@
 //
 //   node page_test.mjs PAGE RECTS_JSON VARNOKE_CALC NODE_MODULES chromium|firefox
 
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { launch, nodeModule, openPage, withLocale } from "./browsers.mjs";
 import { edgeDesigns, randomDesign, randomSource } from "./designs.mjs";
 import { nativeAnswers, resultFields } from "./native.mjs";
@@ -394,11 +397,13 @@ test(
       const rect = (e) => e.getBoundingClientRect();
       return {
         scrollWidth: document.documentElement.scrollWidth,
-        small: targets.filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
-        outside: [...document.querySelectorAll(".client *")]
+        small: [...targets, ...document.querySelectorAll("select")]
+          .filter((e) => e.checkVisibility())
+          .filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
+        outside: [...document.querySelectorAll(".client *, .panel *")]
           .filter((e) => rect(e).right > 360.5)
           .map((e) => e.id || e.tagName),
-        order: [...document.querySelectorAll("input, #Command1")].map((e) => [e.id, rect(e).top]),
+        order: [...document.querySelectorAll(".client input, #Command1")].map((e) => [e.id, rect(e).top]),
         modes: [...document.querySelectorAll("input")].map((e) => e.inputMode),
       };
     });
@@ -410,10 +415,25 @@ test(
       tops.every((top, i) => i === 0 || top > tops[i - 1]),
       `not one column: ${JSON.stringify(layout.order)}`,
     );
-    same(layout.modes, Array(11).fill("decimal"), "input modes");
+    same(layout.modes, Array(13).fill("decimal"), "input modes, the wall's and the tabs' too");
     await typeInputs(page, workedExamples[0]);
     const run = await calculateByHand(page);
     same(run.fields.Text11, expectedRun(workedExamples[0]).results[6], "corrected L on the phone");
+    // The 导出 section, now open, keeps to the screen and to 44 px targets as well.
+    const opened = await page.evaluate(() => {
+      const rect = (e) => e.getBoundingClientRect();
+      const controls = [...document.querySelectorAll("#Export input, #Export select, #Export button")];
+      return {
+        scrollWidth: document.documentElement.scrollWidth,
+        small: controls.filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
+        outside: [...document.querySelectorAll(".panel *")]
+          .filter((e) => rect(e).right > 360.5)
+          .map((e) => e.id || e.tagName),
+      };
+    });
+    check(opened.scrollWidth <= 360, `with 导出 open the page is ${opened.scrollWidth} px wide`);
+    same(opened.small, [], "targets under 44 px in 导出");
+    same(opened.outside, [], "导出's controls beyond the screen's right edge");
   },
 );
 
@@ -467,7 +487,7 @@ test("axe-core finds nothing in the phone layout", { viewport: phone }, async ({
 
 test("every caption labels its field and every unit describes it", async ({ page }) => {
   const names = await page.evaluate(() =>
-    [...document.querySelectorAll("input")].map((input) => ({
+    [...document.querySelectorAll(".client input")].map((input) => ({
       id: input.id,
       label: [...input.labels].map((l) => l.textContent).join(""),
       unit: (input.getAttribute("aria-describedby") ?? "")
@@ -524,16 +544,283 @@ test(
   },
 );
 
+// --- the 导出 section ---
+
+// Where the browsers put the page's downloads; each is read and removed once it is complete.
+const downloads = mkdtempSync(join(tmpdir(), "varnoke-downloads-"));
+
+// What varnoke-calc --export writes for the design and the page's choices: the page's templates
+// are Chinese, as --lang zh writes them.
+function nativeExport(design, choices) {
+  const args = ["--a", design[0], "--b", design[1], "--freq", design[2], "--gain", design[3]];
+  args.push("--export", choices.kind, "--output", "-");
+  args.push("--length", choices.length ?? "L", "--wall", choices.wall ?? "1");
+  if (choices.kind === "svg") {
+    args.push("--lang", "zh", "--page", choices.page ?? "a4", "--tabs", choices.tabs ?? "0");
+  }
+  return execFileSync(nativeProgram, args, { maxBuffer: 1 << 28 });
+}
+
+async function setText(page, selector, text) {
+  await page.click(selector, { count: 3 });
+  await page.keyboard.press("Backspace");
+  await page.type(selector, text);
+}
+
+// Sets the section's controls as a user does; those of the SVG only where the kind is svg.
+async function chooseExport(page, choices) {
+  await page.select("#ExportKind", choices.kind);
+  await page.select("#ExportLength", choices.length ?? "L");
+  await setText(page, "#ExportWall", choices.wall ?? "1");
+  if (choices.kind === "svg") {
+    await page.select("#ExportPage", choices.page ?? "a4");
+    await setText(page, "#ExportTabs", choices.tabs ?? "0");
+  }
+}
+
+function partialDownloads() {
+  return readdirSync(downloads).filter((f) => f.endsWith(".part") || f.endsWith(".crdownload"));
+}
+
+// Presses 下载 and waits until the browser has saved the file under the name; returns its bytes
+// and removes it, so that the next file of that name gets it again. A download that never comes
+// fails after a minute rather than holding the run.
+async function downloadByHand(page, name) {
+  await page.click("#ExportButton");
+  const path = join(downloads, name);
+  const done = () => {
+    try {
+      return statSync(path).size > 0 && partialDownloads().length === 0;
+    } catch {
+      return false; // not there yet
+    }
+  };
+  for (let waited = 0; !done(); waited += 50) {
+    check(waited < 60000, `no ${name} downloaded; the folder holds ${readdirSync(downloads)}`);
+    await new Promise((later) => setTimeout(later, 50));
+  }
+  const bytes = readFileSync(path);
+  rmSync(path);
+  const status = await page.evaluate(() => document.getElementById("ExportStatus").textContent);
+  check(status.startsWith(`已生成 ${name}`), `the status says ${JSON.stringify(status)}`);
+  return bytes;
+}
+
+function sameBytes(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  const at = actual.findIndex((byte, i) => byte !== expected[i]);
+  throw new Failure(
+    `${what}: ${actual.length} bytes, expected ${expected.length}; first difference at byte ${at}`,
+  );
+}
+
+async function exportState(page) {
+  return page.evaluate(() => ({
+    form: !document.getElementById("ExportForm").hidden,
+    hint: !document.getElementById("ExportHint").hidden,
+  }));
+}
+
+test("导出 is offered after a calculation that reached all seven results, and only then", async ({
+  page,
+}) => {
+  const offered = { form: true, hint: false };
+  const notOffered = { form: false, hint: true };
+  same(await exportState(page), notOffered, "导出 at start");
+  for (const [design, state] of [
+    [["22.86", "10.16", "0", "100"], notOffered],
+    [workedExamples[0], offered],
+    [["135", "10.16", "10", "100"], notOffered],
+    [workedExamples[1], offered],
+    [["22.86", "x", "10", "100"], notOffered],
+  ]) {
+    await typeInputs(page, design);
+    await calculateByHand(page);
+    same(await exportState(page), state, `导出 after ${design}`);
+  }
+  same(
+    await page.evaluate(() => document.getElementById("ExportDesign").textContent),
+    "",
+    "the design named while nothing is offered",
+  );
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  same(
+    await page.evaluate(() => document.getElementById("ExportDesign").textContent),
+    "上次计算的设计：a = 22.86 mm，b = 10.16 mm，Freq = 10 GHz，Gain = 100",
+    "the design the files are made from",
+  );
+  // The SVG's own choices are there for the SVG only.
+  const disabled = async () =>
+    page.evaluate(() => ["ExportPage", "ExportTabs"].map((id) => document.getElementById(id).disabled));
+  same(await disabled(), [true, true], "page and tabs for the STL");
+  await page.select("#ExportKind", "svg");
+  same(await disabled(), [false, false], "page and tabs for the SVG");
+  const labelled = await page.evaluate(() =>
+    [...document.querySelectorAll("#Export input, #Export select")]
+      .filter((control) => control.labels.length === 0)
+      .map((control) => control.id),
+  );
+  same(labelled, [], "the section's controls without a label");
+  same(await axeViolations(page), [], "axe violations with 导出 open");
+});
+
+test("each download is byte for byte what varnoke-calc --export writes", async ({ page }) => {
+  const cases = [
+    [workedExamples[0], { kind: "stl" }],
+    [workedExamples[0], { kind: "stl", length: "corrected", wall: "2.5" }],
+    [workedExamples[0], { kind: "svg" }],
+    [workedExamples[0], { kind: "svg", page: "a3", tabs: "8", length: "corrected" }],
+    [workedExamples[0], { kind: "openems" }],
+    [workedExamples[1], { kind: "svg", tabs: "5", wall: "0.8" }],
+    [workedExamples[1], { kind: "openems", length: "corrected", wall: "3" }],
+    [workedExamples[1], { kind: "stl", wall: "3" }],
+  ];
+  let calculated = null;
+  for (const [design, choices] of cases) {
+    if (calculated !== design) {
+      await typeInputs(page, design);
+      await calculateByHand(page);
+      calculated = design;
+    }
+    await chooseExport(page, choices);
+    const name =
+      { stl: "horn.stl", svg: `horn-${choices.page ?? "a4"}.svg`, openems: "horn.py" }[
+        choices.kind
+      ];
+    sameBytes(
+      await downloadByHand(page, name),
+      nativeExport(design, choices),
+      `${name} for ${design} with ${JSON.stringify(choices)}`,
+    );
+  }
+  // The template speaks Chinese: its labels are those of --lang zh, not of --lang en.
+  check(
+    !nativeExport(workedExamples[0], { kind: "svg" }).equals(
+      execFileSync(nativeProgram, [
+        ...["--a", "22.86", "--b", "10.16", "--freq", "10", "--gain", "100"],
+        ...["--export", "svg", "--lang", "en", "--output", "-"],
+      ]),
+    ),
+    "the Chinese and the English template are the same",
+  );
+});
+
+test("a horn that cannot be built and a wrong wall or tab say why and download nothing", async ({
+  page,
+}) => {
+  const status = () => page.evaluate(() => document.getElementById("ExportStatus").textContent);
+  const invalid = () =>
+    page.evaluate(() =>
+      ["ExportWall", "ExportTabs"].filter(
+        (id) => document.getElementById(id).getAttribute("aria-invalid") === "true",
+      ),
+    );
+  // Gain 1 reaches all seven results, but L is negative and A narrower than a.
+  await typeInputs(page, ["22.86", "10.16", "10", "1"]);
+  await calculateByHand(page);
+  same(await exportState(page), { form: true, hint: false }, "导出 for gain 1");
+  for (const [choices, want] of [
+    [{ kind: "stl" }, "未导出：喇叭长度 L 为 -1.404000 mm，喇叭的长度须为正数"],
+    [
+      { kind: "svg", length: "corrected" },
+      "未导出：口径边 A（13.500000 mm）不比波导的 a（22.860000 mm）宽",
+    ],
+  ]) {
+    await chooseExport(page, choices);
+    await page.click("#ExportButton");
+    same(await status(), want, `the status for ${JSON.stringify(choices)}`);
+  }
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  for (const [choices, field, want] of [
+    [{ kind: "stl", wall: "0" }, "ExportWall", "壁厚须为正的毫米数，请检查！"],
+    [{ kind: "openems", wall: "1 mm" }, "ExportWall", "壁厚须为正的毫米数，请检查！"],
+    [{ kind: "svg", tabs: "-1" }, "ExportTabs", "粘接边的宽度须为 0 或正的毫米数，请检查！"],
+  ]) {
+    await chooseExport(page, choices);
+    await page.click("#ExportButton");
+    same(await status(), want, `the status for ${JSON.stringify(choices)}`);
+    same(await invalid(), [field], `the field marked for ${JSON.stringify(choices)}`);
+    same(await page.evaluate(() => document.activeElement?.id), field, "the focus");
+  }
+  // Put right, the same press downloads and the mark goes.
+  await chooseExport(page, { kind: "svg", tabs: "4" });
+  sameBytes(
+    await downloadByHand(page, "horn-a4.svg"),
+    nativeExport(workedExamples[0], { kind: "svg", tabs: "4" }),
+    "the template once the tabs are right",
+  );
+  same(await invalid(), [], "fields marked after a good press");
+  same(readdirSync(downloads), [], "what the refused presses downloaded");
+});
+
+test("标准波导 fills a and b from the table varnoke-calc reads", async ({ page }) => {
+  const options = await page.evaluate(() =>
+    [...document.getElementById("Waveguide").options].map((o) => [o.value, o.textContent]),
+  );
+  same(options[0], ["", "自行输入 a 和 b"], "the first choice");
+  const guides = options.slice(1);
+  same([guides[0][0], guides.at(-1)[0], guides.length], ["WR-2300", "WR-3", 34], "the guides");
+  const differing = [];
+  for (const [name, text] of guides) {
+    await page.select("#Waveguide", name);
+    const sides = await page.evaluate(() => [Text1.value, Text2.value]);
+    const csv = execFileSync(nativeProgram, [
+      ...["--waveguide", name, "--freq", "10", "--gain", "100", "--format", "csv"],
+    ]).toString();
+    const native = csv.split("\n")[1].split(",").slice(0, 2);
+    if (JSON.stringify(sides) !== JSON.stringify(native)) differing.push([name, sides, native]);
+    check(text.includes(`（${sides[0]} × ${sides[1]} mm，`), `${name} shows ${text}`);
+  }
+  same(differing, [], "guides whose sides differ from varnoke-calc --waveguide's");
+  // The R and BJ numbers name the same guide: WR-90 is R100 and BJ100.
+  check(
+    guides.some(([name, text]) => name === "WR-90" && text.startsWith("WR-90 · R100 · BJ100（")),
+    "WR-90 is not shown as R100 and BJ100",
+  );
+  // WR-90 is the worked example's feed; typing another side leaves the list naming no guide.
+  await page.select("#Waveguide", "WR-90");
+  for (let i = 2; i < inputFields.length; ++i) {
+    await setText(page, `#${inputFields[i]}`, workedExamples[0][i]);
+  }
+  const run = await calculateByHand(page);
+  same(
+    resultFields.map((id) => run.fields[id]),
+    expectedRun(workedExamples[0]).results,
+    "the worked example's digits from WR-90",
+  );
+  await page.type("#Text2", "1");
+  same(await page.evaluate(() => Waveguide.value), "", "the list after b was changed");
+});
+
+test(
+  "导出 in German: a decimal comma in the wall and in the guides' sides",
+  { locale: "de-DE" },
+  async ({ page }) => {
+    await typeInputs(page, ["22,86", "10,16", "10", "100"]);
+    await calculateByHand(page);
+    await chooseExport(page, { kind: "stl", wall: "1,5" });
+    sameBytes(
+      await downloadByHand(page, "horn.stl"),
+      nativeExport(workedExamples[0], { kind: "stl", wall: "1.5" }),
+      "the STL with a 1,5 mm wall",
+    );
+    await page.select("#Waveguide", "WR-90");
+    same(await page.evaluate(() => [Text1.value, Text2.value]), ["22,86", "10,16"], "WR-90's sides");
+  },
+);
+
 // --- the runner ---
 
 const puppeteer = nodeModule(nodeModules, "puppeteer-core");
-const { browser, close, version } = await launch(puppeteer, kind);
+const { browser, close, version } = await launch(puppeteer, kind, null, downloads);
 // Firefox takes its language at start, so a test in another language gets a browser of its own.
 const localeBrowsers = new Map();
 async function browserFor(locale) {
   if (!locale || kind === "chromium") return browser;
   if (!localeBrowsers.has(locale))
-    localeBrowsers.set(locale, await launch(puppeteer, kind, locale));
+    localeBrowsers.set(locale, await launch(puppeteer, kind, locale, downloads));
   return localeBrowsers.get(locale).browser;
 }
 console.log(`# ${kind}: ${version}`);
@@ -578,6 +865,7 @@ try {
 } finally {
   for (const started of localeBrowsers.values()) await started.close();
   await close();
+  rmSync(downloads, { recursive: true, force: true });
 }
 console.log(
   failures ? `# ${failures} of ${tests.length} failed in ${kind}` : `# all passed in ${kind}`,
