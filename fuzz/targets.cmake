@@ -17,5 +17,5 @@ function(varnoke_add_fuzz_program name target)
     endif()
     # The oracles in the targets, design_horn's step-by-step one among them, must round each
     # operation on its own, as the core.
-    target_compile_options(${name} PRIVATE $<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-ffp-contract=off>)
+    target_link_libraries(${name} PRIVATE Varnoke::exact_arithmetic)
 endfunction()

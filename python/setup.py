@@ -1,44 +1,40 @@
 """Builds varnoke._core from the binding, the calculation core (calc/, beside this file) and the
 horn library (horn/).
 
-In a clone calc/ and horn/ are links to the project's ../calc and ../horn; in the sdist they are
-copies, so the sdist builds on its own.
+In a clone calc/, horn/, cmake/ (the core's sources, flags and checks, read by the CMake build
+too) and VERSION are links to the project's own; in the sdist they are copies, so the sdist
+builds on its own.
 """
 
+import json
 import os
 import re
+import shutil
 import sys
 import tempfile
-from glob import glob
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
 from setuptools import setup
 from setuptools.command.build_ext import build_ext
-from setuptools.command.sdist import sdist
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The sdist carries the version in this file, as it has no project CMakeLists.txt to read.
-VERSION_FILE = "PROJECT_VERSION"
 
 
 def project_version():
-    """The project's one version, as project(VERSION) in the root CMakeLists.txt writes it."""
-    carried = os.path.join(HERE, VERSION_FILE)
-    if os.path.exists(carried):
-        with open(carried, encoding="utf-8") as file:
-            return file.read().strip()
-    with open(os.path.join(HERE, "..", "CMakeLists.txt"), encoding="utf-8") as file:
-        match = re.search(r"project\(\s*Varnoke\s+VERSION\s+([0-9.]+)", file.read())
-    if not match:
-        sys.exit("setup.py: no project(Varnoke VERSION ...) in ../CMakeLists.txt")
-    return match.group(1)
+    """The project's one version, from VERSION (a link to the project's in a clone, a copy in
+    the sdist); a malformed one stops the build rather than give an empty version."""
+    with open(os.path.join(HERE, "VERSION"), encoding="utf-8") as file:
+        text = file.read().strip()
+    if not re.fullmatch(r"[0-9]+\.[0-9][0-9]", text):
+        sys.exit(f"setup.py: VERSION must hold one version with two decimals (1.00), not {text!r}")
+    return text
 
 
-class SdistWithVersion(sdist):
-    def make_release_tree(self, base_dir, files):
-        super().make_release_tree(base_dir, files)
-        with open(os.path.join(base_dir, VERSION_FILE), "w", encoding="utf-8") as file:
-            file.write(project_version() + "\n")
+def core_description():
+    """cmake/core.json, which the CMake build reads too: the core's sources, the flags of exact
+    arithmetic and the compile checks."""
+    with open(os.path.join(HERE, "cmake", "core.json"), encoding="utf-8") as file:
+        return json.load(file)
 
 
 def embed_text(source, target, piece_limit=8000):
@@ -59,22 +55,15 @@ def embed_text(source, target, piece_limit=8000):
 
 
 class BuildWithCoreChecks(build_ext):
-    """Makes the same choices as calc/CMakeLists.txt: fast_float where it is installed, and
-    std::to_chars for double where the standard library has it; and embeds the openEMS model
-    script as horn/CMakeLists.txt does."""
+    """Makes the same choices as calc/CMakeLists.txt, with the same check programs: fast_float
+    where it is installed, and std::to_chars for double where the standard library has it; and
+    embeds the openEMS model script as horn/CMakeLists.txt does."""
 
-    FAST_FLOAT = "#include <fast_float/fast_float.h>\nint main() { return 0; }\n"
-    TO_CHARS = (
-        "#include <charconv>\n"
-        "int main() { char s[32];\n"
-        "  return (int)std::to_chars(s, s + 32, 1.5, std::chars_format::general, 15).ec; }\n"
-    )
-
-    def compiles(self, source, flags):
+    def compiles(self, check, flags):
+        source = os.path.join("cmake", "checks", CORE["checks"][check])
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "check.cpp")
-            with open(path, "w", encoding="utf-8") as file:
-                file.write(source)
+            shutil.copyfile(source, path)
             try:
                 self.compiler.compile([path], output_dir=folder, extra_postargs=flags)
             except Exception:  # the compiler's error is the answer
@@ -84,9 +73,12 @@ class BuildWithCoreChecks(build_ext):
     def build_extensions(self):
         flags = ["/std:c++20"] if self.compiler.compiler_type == "msvc" else ["-std=c++20"]
         defines = []
-        if self.compiles(self.FAST_FLOAT, flags):
+        if self.compiles("fast_float", flags):
             defines.append(("VARNOKE_HAVE_FAST_FLOAT", None))
-        if self.compiles(self.TO_CHARS, flags):
+        elif not self.compiles("from_chars_double", flags):
+            sys.exit("setup.py: the number conversions need the fast_float library, because this "
+                     "standard library has no std::from_chars for double")
+        if self.compiles("to_chars_double", flags):
             defines.append(("VARNOKE_HAVE_TO_CHARS_DOUBLE", None))
         generated = os.path.join(self.build_temp, "generated")
         embed_text("horn/openems_model.py", os.path.join(generated, "openems_model.inc"))
@@ -97,23 +89,23 @@ class BuildWithCoreChecks(build_ext):
 
 
 def core_flags():
-    """The core's flags: every double operation rounded on its own."""
+    """The flags of exact arithmetic: every double operation rounded on its own."""
+    flags = CORE["exact_arithmetic"]
     if sys.platform == "win32":
-        return ["/fp:precise", "/utf-8"]
-    flags = ["-ffp-contract=off", "-fno-fast-math"]
+        return flags["msvc"] + ["/utf-8"]
     if sys.maxsize < 2**32 and re.match(r"i[3-6]86|x86", os.uname().machine):
-        flags += ["-msse2", "-mfpmath=sse"]
-    return flags
+        return flags["other"] + flags["other_x86_32"]
+    return flags["other"]
 
 
 # Relative paths: setuptools wants them, and they hold in the sdist too.
 os.chdir(HERE)
-core_sources = sorted(glob("calc/*.cpp"))
-if not core_sources:
-    sys.exit("setup.py: the calculation core is missing: calc/ has no sources")
-horn_sources = sorted(glob("horn/*.cpp"))
-if not horn_sources:
-    sys.exit("setup.py: the horn library is missing: horn/ has no sources")
+CORE = core_description()
+core_sources = [f"calc/{name}" for name in CORE["calc"]]
+horn_sources = [f"horn/{name}" for name in CORE["horn"]]
+missing = [path for path in core_sources + horn_sources if not os.path.exists(path)]
+if missing:
+    sys.exit(f"setup.py: the core is incomplete: {', '.join(missing)} missing")
 
 version = project_version()
 ParallelCompile("VARNOKE_BUILD_JOBS").install()
@@ -130,5 +122,5 @@ setup(
             cxx_std=20,
         )
     ],
-    cmdclass={"build_ext": BuildWithCoreChecks, "sdist": SdistWithVersion},
+    cmdclass={"build_ext": BuildWithCoreChecks},
 )

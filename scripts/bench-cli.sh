@@ -14,9 +14,8 @@ cd "$VARNOKE_ROOT"
 ensure_packages build-essential cmake ninja-build libbenchmark-dev libfast-float-dev gawk libicu-dev
 
 build=build/bench-cli
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_GUI=OFF \
-    -DVARNOKE_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target varnoke-calc varnoke_cli_throughput >/dev/null
+cmake --preset bench-cli >/dev/null
+cmake --build --preset bench-cli --target varnoke-calc varnoke_cli_throughput >/dev/null
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/varnoke-bench-cli.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

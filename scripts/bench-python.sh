@@ -12,9 +12,8 @@ ensure_packages build-essential cmake ninja-build libbenchmark-dev
 ensure_python_packages
 
 build=build/bench-python
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_GUI=OFF \
-    -DVARNOKE_BUILD_BENCHMARKS=ON -DVARNOKE_BUILD_PYTHON=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target varnoke_python varnoke_design_loop >/dev/null
+cmake --preset bench-python >/dev/null
+cmake --build --preset bench-python --target varnoke_python varnoke_design_loop >/dev/null
 
 PYTHONPATH="$build/python/stage" PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 bench/python_throughput.py "$build/bench/varnoke_design_loop" "$@"

@@ -31,9 +31,8 @@ ensure_build_packages
 ensure_packages libbenchmark-dev xvfb
 
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_BENCHMARKS=ON \
-    -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 
 program="$build/app/varnoke"
 bare="$build/bench/varnoke_bare_window"

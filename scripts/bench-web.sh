@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
 
+version="$(project_version)"
 ensure_web_test_packages
 bash scripts/web/build.sh >/dev/null
 modules="$(install_page_test_modules)"
-node web/tests/page_bench.mjs "build/web/varnoke-$(project_version).html" "$modules" "$@"
+node web/tests/page_bench.mjs "build/web/varnoke-$version.html" "$modules" "$@"

@@ -180,9 +180,52 @@ ensure_windows_packages() {
         imagemagick fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n locales
 }
 
-# The version users see, as CMakeLists.txt writes it: 1.00.
+# The project's one version, from VERSION: 1.00. Fails, printing nothing on standard output,
+# when the file does not hold one version with two decimals.
 project_version() {
-    sed -n 's/^project(Varnoke VERSION \([0-9.]*\).*/\1/p' "$VARNOKE_ROOT/CMakeLists.txt"
+    local version
+    version="$(cat "$VARNOKE_ROOT/VERSION")" || return 1
+    if ! [[ "$version" =~ ^[0-9]+\.[0-9][0-9]$ ]]; then
+        echo "VERSION must hold one version with two decimals (1.00), not \"$version\"" >&2
+        return 1
+    fi
+    echo "$version"
+}
+
+# fail MESSAGE...: reports one failed check and counts it in $failures; the caller ends with a
+# failure when any was reported.
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The stage timer: microseconds prints a point in time, seconds_since START the seconds since
+# then with one decimal, add_stage_time NAME START [NOTE] adds a stage's line to stage_times, and
+# timed NAME COMMAND... runs a command and adds its line when it succeeds (under set -e a failing
+# command ends the script there, as it would untimed). report_stage_times prints the lines.
+stage_times=()
+microseconds() {
+    local now="$EPOCHREALTIME"
+    echo "${now//[!0-9]/}" # whatever the locale's decimal separator
+}
+seconds_since() { # START_MICROSECONDS
+    local elapsed=$(($(microseconds) - $1))
+    printf '%d.%d' $((elapsed / 1000000)) $((elapsed % 1000000 / 100000))
+}
+add_stage_time() { # NAME START_MICROSECONDS [NOTE]
+    stage_times+=("$(printf '%-28s %7s%s' "$1" "$(seconds_since "$2")" "${3:+  $3}")")
+}
+timed() { # NAME COMMAND...
+    local name="$1" start
+    start="$(microseconds)"
+    shift
+    "$@"
+    add_stage_time "$name" "$start"
+}
+report_stage_times() { # [TITLE]
+    echo "${1:-Stage times (seconds):}"
+    printf '  %s\n' "${stage_times[@]}"
 }
 
 # Debian's Emscripten, for the web page. Its packages come with the compiler's own system

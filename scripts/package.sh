@@ -11,8 +11,7 @@ ensure_build_packages
 ensure_packages dpkg-dev file
 
 build="${VARNOKE_PACKAGE_BUILD_DIR:-build/package}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DVARNOKE_BUILD_GUI=ON
+cmake --preset package -B "$build"
 cmake --build "$build"
 
 rm -rf "$build/dist"

@@ -19,8 +19,9 @@ open_page() {
 }
 
 if [ "$#" -eq 1 ] && [ "$1" = --web ]; then
+    version="$(project_version)"
     bash scripts/web/build.sh
-    open_page "$VARNOKE_ROOT/build/web/varnoke-$(project_version).html"
+    open_page "$VARNOKE_ROOT/build/web/varnoke-$version.html"
     exit 0
 fi
 

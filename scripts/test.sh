@@ -45,25 +45,10 @@ if [ "$full" -eq 1 ]; then
     stages+=(scripts/ci.d/full/*.sh)
 fi
 
-microseconds() {
-    local now="$EPOCHREALTIME"
-    echo "${now//[!0-9]/}" # whatever the locale's decimal separator
-}
-seconds_since() { # START_MICROSECONDS
-    local elapsed=$(($(microseconds) - $1))
-    printf '%d.%d' $((elapsed / 1000000)) $((elapsed % 1000000 / 100000))
-}
-
-times=()
-report_times() {
-    echo "Stage times (seconds):"
-    printf '  %s\n' "${times[@]}"
-}
-
 started="$(microseconds)"
 stage_start="$started"
 ensure_build_packages
-times+=("$(printf '%-28s %7s' "build packages" "$(seconds_since "$stage_start")")")
+add_stage_time "build packages" "$stage_start"
 
 export QT_QPA_PLATFORM=offscreen
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
@@ -77,17 +62,17 @@ for stage in "${stages[@]}"; do
     echo "== $name"
     stage_start="$(microseconds)"
     if bash "$stage"; then
-        times+=("$(printf '%-28s %7s' "$name" "$(seconds_since "$stage_start")")")
+        add_stage_time "$name" "$stage_start"
     else
-        times+=("$(printf '%-28s %7s  FAILED' "$name" "$(seconds_since "$stage_start")")")
-        report_times
+        add_stage_time "$name" "$stage_start" FAILED
+        report_stage_times
         echo "Stage $name failed." >&2
         exit 1
     fi
 done
 
-times+=("$(printf '%-28s %7s' "all" "$(seconds_since "$started")")")
-report_times
+add_stage_time all "$started"
+report_stage_times
 if [ "$full" -eq 1 ]; then
     echo "All test stages passed, the heavy ones included."
 else

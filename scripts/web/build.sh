@@ -6,8 +6,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
+version="$(project_version)"
 ensure_web_packages
 use_debian_node_modules
 cmake --preset web "$@" >/dev/null
 cmake --build --preset web
-echo "The page: $VARNOKE_ROOT/build/web/varnoke-$(project_version).html"
+echo "The page: $VARNOKE_ROOT/build/web/varnoke-$version.html"

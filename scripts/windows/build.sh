@@ -28,17 +28,10 @@ done
 
 build="$VARNOKE_ROOT/build/windows"
 jobs="${VARNOKE_JOBS:-$(nproc)}"
-timings=()
-timed() {
-    local name="$1" start=$SECONDS
-    shift
-    echo "== windows: $name"
-    "$@"
-    timings+=("$(printf '%-28s %5d s' "$name" $((SECONDS - start)))")
-}
-print_timings() {
-    echo "== windows: stage times"
-    printf '   %s\n' "${timings[@]}"
+# step NAME COMMAND...: one stage, announced and timed.
+step() {
+    echo "== windows: $1"
+    timed "$@"
 }
 
 # Tests that fail under Wine only, for a reason of Wine's, as a ctest regular expression, each
@@ -60,18 +53,13 @@ cross_build() {
     cp -r /usr/include/fast_float "$build/deps/include/"
     # What the package's notices say of Qt: its source package and how it was built.
     printf '%s\n' "${VARNOKE_QT_OPTIONS[@]}" >"$build/deps/qt-build-options.txt"
-    cmake -S . -B "$build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$VARNOKE_ROOT/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    # The preset holds the fixed settings; these are where this machine keeps Qt and its notes.
+    cmake --preset windows \
         -DCMAKE_PREFIX_PATH="$qt" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DFastFloat_INCLUDE_DIR="$build/deps/include" \
-        -DVARNOKE_GTEST_SOURCE_DIR=/usr/src/googletest \
         -DVARNOKE_QT_SOURCE_PACKAGE="qt6-base $(windows_qt_version)" \
         -DVARNOKE_QT_OPTIONS_FILE="$build/deps/qt-build-options.txt" \
-        -DVARNOKE_QT_ATTRIBUTIONS_DIR="$(windows_qt_attributions)" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$VARNOKE_ROOT/scripts/windows/wine-run.sh" \
-        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build.configure.log" ||
+        -DVARNOKE_QT_ATTRIBUTIONS_DIR="$(windows_qt_attributions)" >"$build.configure.log" ||
         { cat "$build.configure.log" >&2; return 1; }
     cmake --build "$build" --parallel "$jobs"
 }
@@ -118,22 +106,22 @@ get_qt() {
     mkdir -p "$qt/translations"
     cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt/translations/"
 }
-timed "qtbase (cached after once)" get_qt
-timed "cross-build" cross_build "$qt"
-timed "test locales" make_test_locales "$build/tests/ui/test_locales.txt" "$build/locales"
-timed "Wine prefix" start_wine "$qt"
-timed "tests under Wine" run_tests_under_wine
-timed "zip and installer" make_packages
-version="$(sed -n 's/^VARNOKE_PACKAGE_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+step "qtbase (cached after once)" get_qt
+step "cross-build" cross_build "$qt"
+step "test locales" make_test_locales "$build/tests/ui/test_locales.txt" "$build/locales"
+step "Wine prefix" start_wine "$qt"
+step "tests under Wine" run_tests_under_wine
+step "zip and installer" make_packages
+version="$(project_version)"
 zip="$build/dist/varnoke-$version-win64.zip"
 installer="$build/dist/varnoke-$version-win64.exe"
 major="${version%%.*}" minor=$((10#${version#*.}))
 qt_version="$(windows_qt_version)"
 qt_version="${qt_version%%+*}"
-timed "zip check" bash tests/packaging/windows/check_zip.sh "$zip" "$version" "$major" "$minor" \
+step "zip check" bash tests/packaging/windows/check_zip.sh "$zip" "$version" "$major" "$minor" \
     "$qt_version"
-timed "installer check" bash tests/packaging/windows/check_installer.sh "$installer" "$version" \
+step "installer check" bash tests/packaging/windows/check_installer.sh "$installer" "$version" \
     "$major" "$minor" "$qt_version" "$build/installed-window.png"
-timed "screenshot" render_screenshot
-timed "host left as it was" check_host_state "$host_before"
-print_timings
+step "screenshot" render_screenshot
+step "host left as it was" check_host_state "$host_before"
+report_stage_times "== windows: stage times (seconds)"

@@ -6,11 +6,8 @@ set -uo pipefail
 program="$1" locales="$2"
 # Under AddressSanitizer: full stacks through glibc, so that scripts/lsan.supp can name it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# fail (scripts/lib.sh) counts the failed checks in $failures.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

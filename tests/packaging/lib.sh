@@ -3,12 +3,8 @@
 # ctest reads this exit code as "skipped".
 SKIPPED=77
 
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# fail counts the failed checks in $failures.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 # Ends the check with a failure when any fail() was reported.
 finish() {

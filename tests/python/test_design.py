@@ -163,8 +163,9 @@ def test_format_number_refuses_what_is_not_finite(value):
 
 
 def test_the_version_is_the_projects(source_dir):
-    with open(f"{source_dir}/CMakeLists.txt", encoding="utf-8") as file:
-        version = re.search(r"project\(Varnoke VERSION ([0-9.]+)", file.read()).group(1)
+    with open(f"{source_dir}/VERSION", encoding="utf-8") as file:
+        version = file.read().strip()
+    assert re.fullmatch(r"[0-9]+\.[0-9][0-9]", version)
     assert varnoke.__version__ == version
 
 

@@ -35,14 +35,16 @@ def run(command, **options):
 @pytest.fixture
 def sources(tmp_path, source_dir):
     """What a clone holds for the package: python/ with its links to calc/ and horn/, those two,
-    and the project's CMakeLists.txt that carries the version; nothing a build left behind."""
+    the project's VERSION and cmake/ with the core's build description; nothing a build left
+    behind."""
     tree = tmp_path / "tree"
     leftovers = shutil.ignore_patterns("build", "*.egg-info", "__pycache__", "dist")
     shutil.copytree(Path(source_dir) / "python", tree / "python", symlinks=True, ignore=leftovers)
     shutil.copytree(Path(source_dir) / "calc", tree / "calc")
     shutil.copytree(Path(source_dir) / "horn", tree / "horn")
     shutil.copytree(Path(source_dir) / "cli", tree / "cli")
-    shutil.copy(Path(source_dir) / "CMakeLists.txt", tree)
+    shutil.copytree(Path(source_dir) / "cmake", tree / "cmake")
+    shutil.copy(Path(source_dir) / "VERSION", tree)
     assert (tree / "python" / "calc").is_symlink()
     assert (tree / "python" / "horn").is_symlink()
     return tree
@@ -78,7 +80,7 @@ def test_sdist_and_wheel_build_offline_and_install(sources, tmp_path):
     assert "horn/openems_model.py" in horn and horn <= names, "the sdist carries the horn library"
     assert "cli/message_language.cpp" in names
     assert not any(name.startswith("cli/program") for name in names), "no more of cli/"
-    assert "PROJECT_VERSION" in names
+    assert {"VERSION", "cmake/core.json"} <= names
     python = fresh_environment(tmp_path / "venv")
     run([python, "-m", "pip", "install", "--no-deps", str(wheel)])
     check_installed(python, tmp_path / "venv")

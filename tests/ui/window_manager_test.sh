@@ -36,11 +36,6 @@ stop() {
 }
 trap 'stop; rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # wait_until SECONDS COMMAND...: polls the command until it succeeds.
 wait_until() {

@@ -33,11 +33,6 @@ if ! cmp -s assets/renderers.txt "$work/drawn/renderers.txt"; then
     diff assets/renderers.txt "$work/drawn/renderers.txt" | sed -n 's/^[<>] /    /p' || true
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # The frames of an image file, one "WIDTHxHEIGHT" a line.
 frames() { identify -format '%wx%h\n' "$1"; }

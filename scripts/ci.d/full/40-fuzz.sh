@@ -16,9 +16,8 @@ ensure_clang_packages
 
 seconds="${VARNOKE_FUZZ_SECONDS:-60}"
 build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVARNOKE_BUILD_FUZZERS=ON -DVARNOKE_BUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

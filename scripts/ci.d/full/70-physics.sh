@@ -16,11 +16,10 @@ started_stage=$SECONDS
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# varnoke-calc alone, without the window or the tests.
-cmake -S . -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKE_BUILD_GUI=OFF \
-    -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$work/build" --target varnoke-calc >/dev/null
-program="$work/build/cli/varnoke-calc"
+# varnoke-calc alone, without the window or the tests, in build/physics.
+cmake --preset physics >/dev/null
+cmake --build --preset physics --target varnoke-calc >/dev/null
+program="$VARNOKE_ROOT/build/physics/cli/varnoke-calc"
 
 threads="${VARNOKE_PHYSICS_THREADS:-0}"
 # The coarsest mesh whose directivity stays within 0.3 dB of a fine one's (the README's mesh
