@@ -386,11 +386,20 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
         const std::string name(kResultColumns[r].name);
         py::array_t<double> values(shape);
         out.values[r] = values.mutable_data();
+        // A result whose name is no Python name is there under its attribute's name too, the
+        // same array: r["ratio"] as d.ratio.
+        const std::string attribute = attributeName(kResultColumns[r]);
         result[py::str(name)] = values;
+        if (attribute != name) {
+            result[py::str(attribute)] = values;
+        }
         if (withTexts) {
             py::array column(py::dtype("U" + std::to_string(kTextWidth)), shape);
             out.texts[r] = static_cast<char32_t*>(column.mutable_data());
             texts[py::str(name)] = column;
+            if (attribute != name) {
+                texts[py::str(attribute)] = column;
+            }
         }
     }
     py::array_t<std::int8_t> resultsDone(shape);

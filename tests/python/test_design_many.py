@@ -116,3 +116,17 @@ def test_text_arrays_hold_the_longest_text():
     assert len(longest) == varnoke._core.TEXT_WIDTH
     r = varnoke.design_many(22.86, 10.16, 10, 100, texts=True)
     assert r["texts"]["A"].dtype.itemsize // 4 >= len(longest)
+
+
+@pytest.mark.parametrize("texts", [False, True])
+def test_the_ratio_answers_to_the_attributes_name_too(texts):
+    # The worked example and a design that stops before the ratio.
+    r = varnoke.design_many([22.86, 135], [10.16, 10.16], 10, 100, texts=texts)
+    assert r["ratio"] is r["RH/RE"]
+    np.testing.assert_array_equal(r["ratio"][:1], [varnoke.design(22.86, 10.16, 10, 100).ratio])
+    assert np.isnan(r["ratio"][1])
+    if texts:
+        assert r["texts"]["ratio"] is r["texts"]["RH/RE"]
+        assert list(r["texts"]["ratio"]) == ["1.08627103856706", ""]
+    # No other result has a second name.
+    assert set(r) - set(RESULT_NAMES) == {"ratio", "results_done"} | ({"texts"} if texts else set())

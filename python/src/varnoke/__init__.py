@@ -76,9 +76,10 @@ def design_many(
     a and b are the waveguide sides (mm), freq the frequency (GHz) and gain the gain as a power
     ratio; each is a number or an array, and they broadcast together as NumPy arrays do. Returns
     a dict of arrays of the broadcast shape: "A", "B", "RH", "RE", "L", "RH/RE" and "L_corrected"
-    (float64, NaN where the calculation stopped before that result) and "results_done" (int8,
-    0 to 7). With texts=True the dict also holds "texts": for each result, an array of the texts
-    the window writes ("" where not computed). The loop runs in C++ without the GIL.
+    (float64, NaN where the calculation stopped before that result), "ratio", the very array of
+    "RH/RE" under the name of Design's attribute, and "results_done" (int8, 0 to 7). With
+    texts=True the dict also holds "texts": for each result, "ratio" included, an array of the
+    texts the window writes ("" where not computed). The loop runs in C++ without the GIL.
 
     Raises ValueError naming the input that cannot be broadcast or holds a value that is not
     finite, and TypeError for an input that is not numeric.

@@ -68,7 +68,8 @@ def gain_from_db(db: Union[float, int, str]) -> float:
 
 def _design_arrays(
     a: np.ndarray, b: np.ndarray, freq: np.ndarray, gain: np.ndarray, texts: bool
-) -> Dict[str, np.ndarray]: ...
+) -> Dict[str, np.ndarray]:
+    """design_many's loop: an array for each result, "RH/RE" also under "ratio"."""
 
 def _analyze_arrays(
     a: np.ndarray,
