@@ -1,5 +1,6 @@
 // Takes the README's pictures of the page: the window's layout and the phone's, each after the
-// worked example, and with the notice open. Also a way to look at the page by hand.
+// worked example, and with the notice open, and the 导出 section below the window ready to
+// download the worked example's Chinese template. Also a way to look at the page by hand.
 //
 //   node screenshots.mjs PAGE NODE_MODULES OUTPUT_DIR [BROWSER]
 
@@ -28,6 +29,15 @@ try {
     await page.click("#MessageOk");
     await page.evaluate(() => document.activeElement.blur());
     await page.screenshot({ path: join(outputDir, `${kind}-${name}.png`), fullPage });
+    if (name === "wide") {
+      await page.select("#Waveguide", "WR-90");
+      await page.select("#ExportKind", "svg");
+      await page.click("#ExportTabs", { count: 3 });
+      await page.type("#ExportTabs", "8");
+      await page.evaluate(() => document.activeElement.blur());
+      const section = await page.$("#Export");
+      await section.screenshot({ path: join(outputDir, `${kind}-export.png`) });
+    }
     await page.close();
   }
 } finally {
