@@ -47,6 +47,24 @@ run 0 -- "${example[@]}"
 expect_out "$worked" "the worked example"
 [ -s "$work/err" ] && fail "stderr not empty for the worked example"
 
+# A standard guide by name gives the worked example's digits; an unknown one is a usage error.
+run 0 -- --waveguide WR-90 --freq 10 --gain 100
+expect_out "$worked" "--waveguide WR-90"
+run 1 -- --waveguide WR-91 --freq 10 --gain 100
+expect_err "no waveguide is named 'WR-91'; the nearest known: WR-90 and WR-112"
+
+# The template speaks the user's language, as the messages do, unless --lang names one.
+template=("${example[@]}" --export svg --output -)
+run 0 LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 -- "${template[@]}"
+grep -qF "校验尺：按 1:1 打印时为 100 mm" "$work/out" || fail "no Chinese labels under LANG=zh_CN"
+grep -qF "check bar: 100 mm" "$work/out" && fail "English labels under LANG=zh_CN"
+run 0 LC_ALL= LC_MESSAGES=zh_CN.UTF-8 LANG=en_US.UTF-8 -- "${template[@]}"
+grep -qF "校验尺" "$work/out" || fail "no Chinese labels under LC_MESSAGES=zh_CN"
+run 0 LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 -- "${template[@]}" --lang en
+grep -qF "check bar: 100 mm when printed at 1:1" "$work/out" || fail "--lang en under LANG=zh_CN"
+run 0 LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 -- "${template[@]}"
+grep -qF "校验尺" "$work/out" && fail "Chinese labels under LANG=en_US"
+
 # Each exit status from the real process, with the program's name on standard error.
 run 1 -- --a 22.86
 expect_err "varnoke-calc: missing --b"
