@@ -162,7 +162,7 @@ double numberOption(const std::string& text, std::string_view option,
                     const NumberConventions& conventions) {
     const std::optional<double> value = readNumericText(text, conventions);
     if (!value) {
-        throw UsageError("--" + std::string(option) + ": '" + text + "' is not a number");
+        throw UsageError(tr("--%1: '%2' is not a number", {option, text}));
     }
     return *value;
 }
@@ -174,17 +174,17 @@ std::pair<double, double> apertureSides(const std::string& text,
     const bool commaIsDecimal = conventions.decimalSeparator == ",";
     const std::size_t split = text.find(commaIsDecimal ? ';' : ',');
     if (split == std::string::npos) {
-        throw UsageError(std::string("--aperture must be A") + (commaIsDecimal ? ";" : ",") +
-                         "B in mm, not '" + text + "'");
+        throw UsageError(
+            tr("--aperture must be A%1B in mm, not '%2'", {commaIsDecimal ? ";" : ",", text}));
     }
     return {numberOption(text.substr(0, split), "aperture", conventions),
             numberOption(text.substr(split + 1), "aperture", conventions)};
 }
 
-void refuseAll(std::initializer_list<std::pair<bool, const char*>> given, const char* why) {
+void refuseAll(std::initializer_list<std::pair<bool, const char*>> given, MessageId why) {
     for (const auto& [present, name] : given) {
         if (present) {
-            throw UsageError(std::string(name) + " " + why);
+            throw UsageError(tr(why, {name}));
         }
     }
 }
@@ -211,46 +211,47 @@ void checkAnalyzeOptions(const Options& options) {
                {options.output.has_value(), "--output"},
                {options.wall.has_value(), "--wall"},
                {options.page.has_value(), "--page"}},
-              "cannot be combined with the analysis");
+              N_("%1 cannot be combined with the analysis"));
     refuseAll({{options.isGiven("delimiter") && options.format != OutputFormat::Csv, "--delimiter"},
                {options.bom && options.format != OutputFormat::Csv, "--bom"}},
-              "goes with --format csv");
-    refuseAll({{options.step.has_value() && !options.pattern, "--step"}}, "goes with --pattern");
-    refuseAll({{options.isGiven("encoding") && !options.input, "--encoding"}}, "goes with --input");
+              N_("%1 goes with --format csv"));
+    refuseAll({{options.step.has_value() && !options.pattern, "--step"}},
+              N_("%1 goes with --pattern"));
+    refuseAll({{options.isGiven("encoding") && !options.input, "--encoding"}},
+              N_("%1 goes with --input"));
     if (options.aperture) {
         refuseAll({{options.input.has_value(), "--input"}},
-                  "cannot be combined with --aperture, which gives one horn");
+                  N_("%1 cannot be combined with --aperture, which gives one horn"));
         refuseAll({{options.analyze, "--analyze"}},
-                  "analyses the sized horn; --aperture gives a horn of its own");
+                  N_("%1 analyses the sized horn; --aperture gives a horn of its own"));
         refuseAll({{options.gain.has_value(), "--gain"},
                    {options.gainDb.has_value(), "--gain-db"},
                    {options.length.has_value(), "--length"}},
-                  "does nothing with --aperture, which gives the horn itself");
-        refuseAll({{!options.flare, "--aperture"}}, "needs --flare P, the flare length in mm");
+                  N_("%1 does nothing with --aperture, which gives the horn itself"));
+        refuseAll({{!options.flare, "--aperture"}},
+                  N_("%1 needs --flare P, the flare length in mm"));
         refuseAll({{!options.a, "--aperture"}, {!options.b, "--aperture"}},
-                  "needs the feed's --a and --b");
+                  N_("%1 needs the feed's --a and --b"));
         refuseAll({{!options.at && !options.freq, "--aperture"}},
-                  "needs the frequencies --at (or --freq)");
+                  N_("%1 needs the frequencies --at (or --freq)"));
         return;
     }
-    refuseAll({{options.flare.has_value(), "--flare"}}, "goes with --aperture");
+    refuseAll({{options.flare.has_value(), "--flare"}}, N_("%1 goes with --aperture"));
     refuseAll({{!options.analyze, "--at, --distance and --pattern"}},
-              "go with --analyze or --aperture");
+              N_("%1 go with --analyze or --aperture"));
     if (options.input) {
         refuseAll({{options.a.has_value(), "--a"},
                    {options.b.has_value(), "--b"},
                    {options.freq.has_value(), "--freq"},
                    {options.gain.has_value(), "--gain"},
                    {options.gainDb.has_value(), "--gain-db"}},
-                  "cannot be combined with --input; the file names the inputs");
+                  N_("%1 cannot be combined with --input; the file names the inputs"));
         return;
     }
-    refuseAll({{!options.a, "missing --a"},
-               {!options.b, "missing --b"},
-               {!options.freq, "missing --freq"}},
-              "for the horn to analyse");
+    refuseAll({{!options.a, "--a"}, {!options.b, "--b"}, {!options.freq, "--freq"}},
+              N_("missing %1 for the horn to analyse"));
     if (options.gain.has_value() == options.gainDb.has_value()) {
-        throw UsageError("give exactly one of --gain and --gain-db");
+        throw UsageError(tr("give exactly one of --gain and --gain-db"));
     }
 }
 
@@ -262,7 +263,7 @@ Frequencies frequenciesOf(const std::string& text, const NumberConventions& conv
     try {
         list = ValueList::parse(text, conventions, kMostDesigns);
     } catch (const RangeError& error) {
-        throw UsageError(std::string("--at: ") + error.what());
+        throw UsageError(tr("%1: %2", {"--at", error.message().text()}));
     }
     Frequencies at;
     for (std::uint64_t i = 0; i < list.count(); ++i) {
@@ -286,8 +287,8 @@ public:
         if (options.step) {
             m_step = numberOption(*options.step, "step", conventions);
             if (!(m_step > 0.0 && m_step <= kWidestAngle)) {
-                throw UsageError("--step must be more than 0 and at most 90 degrees, not '" +
-                                 *options.step + "'");
+                throw UsageError(tr("--step must be more than 0 and at most 90 degrees, not '%1'",
+                                    {*options.step}));
             }
         }
         if (options.at) {
@@ -306,15 +307,16 @@ public:
     }
 
     // Why the horn cannot be analysed at one of the frequencies, or nothing when it can.
-    std::optional<std::string> refusal(const horn::HornShape& shape, const Frequencies& at) const {
+    std::optional<Message> refusal(const horn::HornShape& shape, const Frequencies& at) const {
         for (const auto& [text, frequency] : at) {
             const horn::AnalysisRefusal refusal = horn::checkAnalysis(shape, frequency, m_distance);
             if (refusal != horn::AnalysisRefusal::None) {
-                return std::string(horn::refusalText(refusal)) +
-                       (refusal == horn::AnalysisRefusal::BelowCutoff ||
-                                refusal == horn::AnalysisRefusal::FrequencyNotPositive
-                            ? " (--at " + text + ")"
-                            : std::string());
+                Message why = trShared(horn::refusalText(refusal));
+                if (refusal == horn::AnalysisRefusal::BelowCutoff ||
+                    refusal == horn::AnalysisRefusal::FrequencyNotPositive) {
+                    why += tr(" (--at %1)", {text});
+                }
+                return why;
             }
         }
         return std::nullopt;
@@ -411,20 +413,20 @@ public:
         if (row.outcome->kind != DesignOutcome::Kind::Complete) {
             return;
         }
-        const std::string place =
+        const Message place =
             tr(m_layout.batch ? N_("row %1: ") : N_("design %1: "), {std::to_string(row.number)});
         const horn::GeometryResult geometry = horn::hornGeometry(
             designInputs(row.inputs, m_layout.gainInDecibels, m_analyser.conventions()),
-            row.outcome->design, m_length, 1.0);
+            row.outcome->design, m_length, 1.0, messageHornLanguage());
         if (!geometry.geometry) {
-            refuse(place + geometry.refusalText);
+            refuse(tr("%1%2", {place.text(), geometryRefusal(geometry).text()}));
             return;
         }
         const horn::HornGeometry& g = *geometry.geometry;
         const horn::HornShape shape{g.a, g.b, g.A, g.B, g.flareLength};
         const Frequencies& at = m_analyser.frequencies(row.inputs[2]);
-        if (const std::optional<std::string> why = m_analyser.refusal(shape, at)) {
-            refuse(place + *why);
+        if (const std::optional<Message> why = m_analyser.refusal(shape, at)) {
+            refuse(tr("%1%2", {place.text(), why->text()}));
             return;
         }
         m_columns.clear();
@@ -446,7 +448,7 @@ public:
     int status() const override { return m_refused ? kExitStopped : kExitComplete; }
 
 private:
-    void refuse(const std::string& message) {
+    void refuse(const Message& message) {
         m_refused = true;
         writeMessage(m_err, message);
         m_err.flushIfFull();
@@ -491,7 +493,7 @@ int runAnalyze(const Options& options, const NumberConventions& conventions, Env
         columns = {{{"a", "mm"}, *options.a}, {{"b", "mm"}, *options.b}};
     } else {
         const SizedHorn sized = sizedHorn(options, conventions, flareLengthOption(options.length),
-                                          1.0, "--analyze", "nothing analysed", err);
+                                          1.0, "--analyze", N_("nothing analysed"), err);
         if (!sized.geometry) {
             return sized.status;
         }
@@ -507,8 +509,8 @@ int runAnalyze(const Options& options, const NumberConventions& conventions, Env
     HornAnalyser analyser(options, conventions, out);
     const Frequencies& at = analyser.frequencies(options.at ? *options.at : *options.freq);
     // Every frequency is checked before any row is written: a refusal is one line, status 1.
-    if (const std::optional<std::string> why = analyser.refusal(shape, at)) {
-        throw UsageError((options.aperture ? "" : "the sized horn: ") + *why);
+    if (const std::optional<Message> why = analyser.refusal(shape, at)) {
+        throw UsageError(options.aperture ? *why : tr("the sized horn: %1", {why->text()}));
     }
     if (options.format == OutputFormat::Csv && options.bom) {
         out.append(kUtf8ByteOrderMark);

@@ -41,18 +41,20 @@ struct BatchHeader {
 BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSink& err) {
     Record record;
     if (!reader.next(record)) {
-        throw IoError(name + " is empty; it needs a header naming the columns a, b, freq " +
-                      "and gain (or gain_db)");
+        throw IoError(tr("%1 is empty; it needs a header naming the columns a, b, freq and gain "
+                         "(or gain_db)",
+                         {name}));
     }
     if (!record.problem.empty()) {
-        throw IoError(name + ": cannot read the header: " + record.problem);
+        throw IoError(tr("%1: cannot read the header: %2", {name, record.shownProblem->text()}));
     }
     std::vector<std::string_view> names;
     for (std::string_view field : record.fields) {
         const std::string_view columnName = trimBlanks(field);
         if (std::find(names.begin(), names.end(), columnName) != names.end()) {
-            throw IoError(name + ": the header names the column '" + std::string(columnName) +
-                          "' twice; every column needs a name of its own");
+            throw IoError(tr("%1: the header names the column '%2' twice; every column needs a "
+                             "name of its own",
+                             {name, columnName}));
         }
         names.push_back(columnName);
     }
@@ -77,17 +79,21 @@ BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSi
         header.layout.columns.emplace_back(record.fields[column]);
     }
     if (!recomputed.empty()) {
-        writeMessage(err, name + ": the columns " + recomputed +
-                              " are results; they are computed again, not copied");
+        writeMessage(err, tr("%1: the columns %2 are results; they are computed again, not copied",
+                             {name, recomputed}));
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
         const std::string_view inputColumn =
             i == kInputCount - 1 && header.layout.gainInDecibels ? kGainDbName : kInputNames[i];
         const std::optional<std::size_t> found = findColumn(inputColumn);
         if (!found) {
-            throw IoError(name + ": the header has no column '" + std::string(kInputNames[i]) +
-                          "'" + (i == kInputCount - 1 ? " (or 'gain_db')" : "") +
-                          "; it needs a, b, freq and gain, in any order");
+            throw IoError(i == kInputCount - 1
+                              ? tr("%1: the header has no column 'gain' (or 'gain_db'); it needs "
+                                   "a, b, freq and gain, in any order",
+                                   {name})
+                              : tr("%1: the header has no column '%2'; it needs a, b, freq and "
+                                   "gain, in any order",
+                                   {name, kInputNames[i]}));
         }
         header.layout.inputColumns[i] = static_cast<std::size_t>(
             std::find(header.keptFields.begin(), header.keptFields.end(), *found) -
@@ -105,9 +111,9 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     if (path != "-") {
         file = system.openFile(path);
     }
-    const std::string name = path == "-" ? "standard input" : "'" + path + "'";
+    const std::string name = path == "-" ? tr("standard input").text() : "'" + path + "'";
     DecodingSource decoded(file ? *file : system.standardInput(), options.encoding, name,
-                           [&](const std::string& note) { writeMessage(err, note); });
+                           [&](const Message& note) { writeMessage(err, note); });
     RecordReader reader(decoded);
     BatchHeader header = readHeader(reader, name, err);
     header.layout.decimalSeparator = conventions.decimalSeparator;
@@ -127,6 +133,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     Record record;
     std::vector<std::string_view> fields(header.keptFields.size());
     std::string problem;
+    std::optional<Message> shownProblem;
     // One row for the whole batch, every part of it set again for each record: a fresh one
     // would be cleared with a string instruction that costs more than the rest of the loop.
     DesignRow row;
@@ -135,6 +142,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     while (reader.next(record)) {
         row.number = record.line;
         row.problem = {};
+        row.shownProblem = nullptr;
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const std::size_t field = header.keptFields[k];
             fields[k] = field < record.fields.size() ? record.fields[field] : std::string_view();
@@ -143,12 +151,16 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
             row.inputs[i] = fields[header.layout.inputColumns[i]];
         }
         if (!record.problem.empty() || record.fields.size() != header.fieldCount) {
-            problem = !record.problem.empty()
-                          ? record.problem
-                          : "has " + std::to_string(record.fields.size()) +
-                                " fields where the header has " + std::to_string(header.fieldCount);
+            const std::string count = std::to_string(record.fields.size());
+            const std::string headerCount = std::to_string(header.fieldCount);
+            constexpr MessageId kFieldCount = N_("has %1 fields where the header has %2");
+            problem = !record.problem.empty() ? record.problem
+                                              : untranslated(kFieldCount, {count, headerCount});
+            shownProblem = !record.problem.empty() ? *record.shownProblem
+                                                   : tr(kFieldCount, {count, headerCount});
             outcome.markBadRow();
             row.problem = problem;
+            row.shownProblem = &*shownProblem;
         } else {
             evaluator.evaluate(row.inputs, outcome);
         }

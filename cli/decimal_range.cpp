@@ -191,12 +191,11 @@ DecimalRange DecimalRange::parse(std::string_view start, std::string_view stop,
     const std::string name = rangeText(start, stop, step);
     ExactDecimal bounds[3];
     const std::string_view texts[3] = {start, stop, step};
-    const char* roles[3] = {"START", "STOP", "STEP"};
+    constexpr std::string_view roles[3] = {"START", "STOP", "STEP"};
     for (int i = 0; i < 3; ++i) {
         const std::optional<ExactDecimal> bound = readExactDecimal(texts[i], conventions);
         if (!bound) {
-            throw RangeError("range " + name + ": " + roles[i] + " '" + std::string(texts[i]) +
-                             "' is not a number");
+            throw RangeError(tr("range %1: %2 '%3' is not a number", {name, roles[i], texts[i]}));
         }
         bounds[i] = *bound;
     }
@@ -208,7 +207,8 @@ DecimalRange DecimalRange::parse(std::string_view start, std::string_view stop,
     for (int i = 0; i < 3; ++i) {
         const auto zeros = static_cast<std::uint64_t>(bounds[i].exponent - range.m_exponent);
         if (bounds[i].digits.size() + zeros > kMostAlignedDigits) {
-            throw RangeError("range " + name + ": its bounds and step are too far apart in scale");
+            throw RangeError(
+                tr("range %1: its bounds and step are too far apart in scale", {name}));
         }
         aligned[i] = {bounds[i].negative,
                       isZero(bounds[i].digits)
@@ -217,15 +217,15 @@ DecimalRange DecimalRange::parse(std::string_view start, std::string_view stop,
     }
     const Signed& step_ = aligned[2];
     if (isZero(step_.magnitude)) {
-        throw RangeError("range " + name + ": STEP must not be 0");
+        throw RangeError(tr("range %1: STEP must not be 0", {name}));
     }
     const Signed span = add(aligned[1], {!aligned[0].negative, aligned[0].magnitude});
     if (!isZero(span.magnitude) && span.negative != step_.negative) {
-        throw RangeError("range " + name + ": STEP leads away from STOP");
+        throw RangeError(tr("range %1: STEP leads away from STOP", {name}));
     }
     const std::optional<std::uint64_t> steps = quotient(span.magnitude, step_.magnitude);
     if (!steps || *steps >= maxCount) {
-        throw RangeError("range " + name + ": more than " + std::to_string(maxCount) + " values");
+        throw RangeError(tr("range %1: more than %2 values", {name, std::to_string(maxCount)}));
     }
     range.m_startNegative = aligned[0].negative;
     range.m_start = aligned[0].magnitude;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/messages.h"
+
 #include "calc/conversions.h"
 
 #include <cstdint>
@@ -24,9 +26,9 @@ std::optional<ExactDecimal> readExactDecimal(std::string_view text,
                                              const NumberConventions& conventions);
 
 // Why a range cannot be used; the text names the range.
-class RangeError : public std::runtime_error {
+class RangeError : public ProgramError {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramError::ProgramError;
 };
 
 // The values START + i*STEP from START up to STOP (down, for a negative step), STOP included

@@ -6,11 +6,9 @@
 
 namespace varnoke::cli {
 
-void DesignReport::addIncomplete(const DesignRow& row, std::string_view placeName,
-                                 bool gainInDecibels) {
+void DesignReport::addIncomplete(const DesignRow& row, MessageId placeName, bool gainInDecibels) {
     const DesignOutcome& outcome = *row.outcome;
-    std::string message =
-        placeName.empty() ? std::string() : tr(placeName, {std::to_string(row.number)});
+    Message message = tr(placeName, {std::to_string(row.number)});
     switch (outcome.kind) {
     case DesignOutcome::Kind::Complete:
         return;
@@ -27,7 +25,7 @@ void DesignReport::addIncomplete(const DesignRow& row, std::string_view placeNam
         break;
     case DesignOutcome::Kind::BadRow:
         m_wrongEntry = true;
-        message += row.problem;
+        message += *row.shownProblem;
         break;
     }
     writeMessage(m_err, message);

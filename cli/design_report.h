@@ -21,7 +21,7 @@ public:
 
     // placeName is the message's start, "row %1: " or "design %1: " for the row's number, or
     // empty for a lone design.
-    void add(const DesignRow& row, std::string_view placeName, bool gainInDecibels) {
+    void add(const DesignRow& row, MessageId placeName, bool gainInDecibels) {
         if (row.outcome->kind != DesignOutcome::Kind::Complete) {
             addIncomplete(row, placeName, gainInDecibels);
         }
@@ -30,7 +30,7 @@ public:
     int status() const;
 
 private:
-    void addIncomplete(const DesignRow& row, std::string_view placeName, bool gainInDecibels);
+    void addIncomplete(const DesignRow& row, MessageId placeName, bool gainInDecibels);
 
     BufferedSink& m_err;
     bool m_wrongEntry = false;

@@ -36,8 +36,10 @@ struct DesignRow {
     // Batches: every field of the record, as many as the header has columns.
     std::span<const std::string_view> fields;
     const DesignOutcome* outcome = nullptr;
-    // With a BadRow outcome: what is wrong with the record.
+    // With a BadRow outcome: what is wrong with the record, in English as the data's message
+    // column has it, and in the user's language for standard error.
     std::string_view problem;
+    const Message* shownProblem = nullptr;
 };
 
 class DesignWriter {

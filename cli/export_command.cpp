@@ -24,7 +24,7 @@ ExportKind exportKindNamed(const std::string& name) {
     if (const std::optional<ExportKind> kind = horn::exportKindNamed(name)) {
         return *kind;
     }
-    throw UsageError("--export must be stl, svg or openems, not '" + name + "'");
+    throw UsageError(tr("--export must be stl, svg or openems, not '%1'", {name}));
 }
 
 double wallThickness(const std::optional<std::string>& text, const NumberConventions& conventions) {
@@ -33,7 +33,7 @@ double wallThickness(const std::optional<std::string>& text, const NumberConvent
     }
     const std::optional<double> value = readNumericText(*text, conventions);
     if (!value || !horn::isWallThickness(*value)) {
-        throw UsageError("--wall must be a positive thickness in mm, not '" + *text + "'");
+        throw UsageError(tr("--wall must be a positive thickness in mm, not '%1'", {*text}));
     }
     return *value;
 }
@@ -42,7 +42,7 @@ PageSize pageNamed(const std::optional<std::string>& name) {
     if (const std::optional<PageSize> page = horn::pageNamed(name.value_or("a4"))) {
         return *page;
     }
-    throw UsageError("--page must be a4 or a3, not '" + *name + "'");
+    throw UsageError(tr("--page must be a4 or a3, not '%1'", {*name}));
 }
 
 // The template's language: --lang, or the user's message language as the window has it.
@@ -53,7 +53,7 @@ Language languageNamed(const std::optional<std::string>& name) {
     if (const std::optional<Language> language = horn::languageNamed(*name)) {
         return *language;
     }
-    throw UsageError("--lang must be zh or en, not '" + *name + "'");
+    throw UsageError(tr("--lang must be zh or en, not '%1'", {*name}));
 }
 
 double tabWidth(const std::optional<std::string>& text, const NumberConventions& conventions) {
@@ -62,7 +62,7 @@ double tabWidth(const std::optional<std::string>& text, const NumberConventions&
     }
     const std::optional<double> value = readNumericText(*text, conventions);
     if (!value || !horn::isTabWidth(*value)) {
-        throw UsageError("--tabs must be a width in mm, 0 or more, not '" + *text + "'");
+        throw UsageError(tr("--tabs must be a width in mm, 0 or more, not '%1'", {*text}));
     }
     return *value;
 }
@@ -76,17 +76,17 @@ void checkExportOptions(const Options& options) {
                                           std::pair{"--lang", options.lang.has_value()},
                                           std::pair{"--tabs", options.tabs.has_value()}}) {
             if (given) {
-                throw UsageError(std::string(name) + " goes with --export");
+                throw UsageError(tr("%1 goes with --export", {name}));
             }
         }
         return;
     }
     if (options.input) {
-        throw UsageError("--export writes one design; give --a, --b, --freq and the gain, "
-                         "not --input");
+        throw UsageError(
+            tr("--export writes one design; give --a, --b, --freq and the gain, not --input"));
     }
     if (!options.output) {
-        throw UsageError("--export needs --output PATH (or '-' for standard output)");
+        throw UsageError(tr("--export needs --output PATH (or '-' for standard output)"));
     }
 }
 
@@ -101,19 +101,18 @@ std::string singleValue(const std::string& text, const char* option, std::string
         }
     } catch (const RangeError&) {
     }
-    throw UsageError(std::string(option) + ": " + std::string(command) +
-                     " takes one design, not a list or a range");
+    throw UsageError(tr("%1: %2 takes one design, not a list or a range", {option, command}));
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::FILE* file = openUtf8File(path, "wb");
     if (file == nullptr) {
-        throw IoError("cannot write '" + path + "': " + std::strerror(errno));
+        throw IoError(tr("cannot write '%1': %2", {path, std::strerror(errno)}));
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     // A full disk may show only when the buffer is flushed at close.
     if (std::fclose(file) != 0 || !written) {
-        throw IoError("cannot write '" + path + "': " + std::strerror(errno));
+        throw IoError(tr("cannot write '%1': %2", {path, std::strerror(errno)}));
     }
 }
 
@@ -123,7 +122,7 @@ FlareLength flareLengthOption(const std::optional<std::string>& name) {
     if (const std::optional<FlareLength> length = horn::flareLengthNamed(name.value_or("L"))) {
         return *length;
     }
-    throw UsageError("--length must be L or corrected, not '" + *name + "'");
+    throw UsageError(tr("--length must be L or corrected, not '%1'", {*name}));
 }
 
 HornInputs designInputs(const std::array<std::string_view, kInputCount>& texts, bool inDecibels,
@@ -134,9 +133,17 @@ HornInputs designInputs(const std::array<std::string_view, kInputCount>& texts, 
                        : *readNumericText(texts[3], conventions)};
 }
 
+Language messageHornLanguage() {
+    return horn::languageNamed(activeMessageLanguage()).value_or(Language::English);
+}
+
+Message geometryRefusal(const horn::GeometryResult& geometry) {
+    return hornText(geometry.refusalReason);
+}
+
 SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions,
                     horn::FlareLength length, double wall, std::string_view command,
-                    std::string_view nothingDone, BufferedSink& err) {
+                    MessageId nothingDone, BufferedSink& err) {
     const bool inDecibels = options.gainDb.has_value();
     const std::array<std::string, kInputCount> texts = {
         singleValue(*options.a, "--a", command, conventions),
@@ -148,27 +155,19 @@ SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions
     DesignEvaluator evaluator(conventions, inDecibels);
     DesignOutcome outcome;
     evaluator.evaluate({texts[0], texts[1], texts[2], texts[3]}, outcome);
-    const auto complain = [&](const std::string& message) {
-        writeMessage(err, message);
-    };
     if (outcome.kind == DesignOutcome::Kind::NotANumber) {
-        complain(std::string(outcome.invalidInput == kInputCount - 1 && inDecibels
-                                 ? "--gain-db"
-                                 : "--" + std::string(kInputNames[outcome.invalidInput])) +
-                 ": '" + texts[outcome.invalidInput] + "' is not a number; " +
-                 std::string(nothingDone));
+        const std::string option = outcome.invalidInput == kInputCount - 1 && inDecibels
+                                       ? "--gain-db"
+                                       : "--" + std::string(kInputNames[outcome.invalidInput]);
+        writeMessage(err, tr("%1: '%2' is not a number; %3",
+                             {option, texts[outcome.invalidInput], tr(nothingDone).text()}));
         return {kExitNotANumber, std::nullopt};
     }
     const horn::GeometryResult geometry = horn::hornGeometry(
         designInputs({texts[0], texts[1], texts[2], texts[3]}, inDecibels, conventions),
-        outcome.design, length, wall);
+        outcome.design, length, wall, messageHornLanguage());
     if (!geometry.geometry) {
-        std::string text = geometry.refusalText;
-        constexpr std::string_view kExported = "nothing exported";
-        if (text.starts_with(kExported)) {
-            text.replace(0, kExported.size(), nothingDone);
-        }
-        complain(text);
+        writeMessage(err, tr("%1: %2", {tr(nothingDone).text(), geometryRefusal(geometry).text()}));
         return {kExitStopped, std::nullopt};
     }
     return {kExitComplete, geometry.geometry};
@@ -184,14 +183,14 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
                                       std::pair{"--lang", options.lang.has_value()},
                                       std::pair{"--tabs", options.tabs.has_value()}}) {
         if (given && kind != ExportKind::Svg) {
-            throw UsageError(std::string(name) + " goes with --export svg");
+            throw UsageError(tr("%1 goes with --export svg", {name}));
         }
     }
     const Language language = languageNamed(options.lang);
     const double tabs = tabWidth(options.tabs, conventions);
     const double wall = wallThickness(options.wall, conventions);
     const SizedHorn sized =
-        sizedHorn(options, conventions, length, wall, "--export", "nothing exported", err);
+        sizedHorn(options, conventions, length, wall, "--export", N_("nothing exported"), err);
     if (!sized.geometry) {
         return sized.status;
     }

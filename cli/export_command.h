@@ -30,9 +30,16 @@ struct SizedHorn {
     int status = 0;
     std::optional<horn::HornGeometry> geometry;
 };
+// The language of the horn library's texts for the messages now written.
+horn::Language messageHornLanguage();
+
+// Why the horn cannot be built, from a geometry made in messageHornLanguage, without the
+// "nothing exported" that the horn library puts before it.
+Message geometryRefusal(const horn::GeometryResult& geometry);
+
 SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions,
                     horn::FlareLength length, double wall, std::string_view command,
-                    std::string_view nothingDone, BufferedSink& err);
+                    MessageId nothingDone, BufferedSink& err);
 
 int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
               BufferedSink& err);

@@ -38,7 +38,7 @@ private:
 std::unique_ptr<Gb18030Decoder> makeGb18030Decoder() {
     const iconv_t converter = iconv_open("UTF-8", "GB18030");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        throw IoError("this system's iconv cannot convert GB18030; give --encoding utf-8");
+        throw IoError(tr("this system's iconv cannot convert GB18030; give --encoding utf-8"));
     }
     return std::make_unique<IconvDecoder>(converter);
 }

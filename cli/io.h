@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/messages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -14,9 +16,9 @@ namespace varnoke::cli {
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // A file or stream that cannot be opened, read or written; the text says which and why.
-class IoError : public std::runtime_error {
+class IoError : public ProgramError {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramError::ProgramError;
 };
 
 // A line of output that took more bytes than were reserved for it: a fault in the program,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,32 @@
 namespace {
 
 using varnoke::cli::IoError;
+using varnoke::cli::N_;
+using varnoke::cli::tr;
 
 std::string reason(int error) {
     return std::strerror(error);
 }
 
+// What a message calls a stream: a file's quoted path, or the name of a standard stream,
+// translated as the message is written, since the streams are opened before the message
+// language is chosen.
+class StreamName {
+public:
+    explicit StreamName(std::string quotedPath)
+        : m_path(std::move(quotedPath)) {}
+    explicit StreamName(varnoke::cli::MessageId standardStream)
+        : m_standard(standardStream) {}
+    std::string text() const { return m_standard ? tr(*m_standard).text() : m_path; }
+
+private:
+    std::string m_path;
+    std::optional<varnoke::cli::MessageId> m_standard;
+};
+
 class FileSource final : public varnoke::cli::ByteSource {
 public:
-    FileSource(std::FILE* file, std::string name, bool owned)
+    FileSource(std::FILE* file, StreamName name, bool owned)
         : m_file(file)
         , m_name(std::move(name))
         , m_owned(owned) {}
@@ -42,20 +61,20 @@ public:
     std::size_t read(char* buffer, std::size_t size) override {
         const std::size_t got = std::fread(buffer, 1, size, m_file);
         if (got == 0 && std::ferror(m_file)) {
-            throw IoError("cannot read " + m_name + ": " + reason(errno));
+            throw IoError(tr("cannot read %1: %2", {m_name.text(), reason(errno)}));
         }
         return got;
     }
 
 private:
     std::FILE* m_file;
-    std::string m_name;
+    StreamName m_name;
     bool m_owned;
 };
 
 class FileSink final : public varnoke::cli::ByteSink {
 public:
-    FileSink(std::FILE* file, std::string name)
+    FileSink(std::FILE* file, StreamName name)
         : m_file(file)
         , m_name(std::move(name))
 #ifdef _WIN32
@@ -73,13 +92,13 @@ public:
                              std::fflush(m_file) == 0;
 #endif
         if (!written) {
-            throw IoError("cannot write " + m_name + ": " + reason(errno));
+            throw IoError(tr("cannot write %1: %2", {m_name.text(), reason(errno)}));
         }
     }
 
 private:
     std::FILE* m_file;
-    std::string m_name;
+    StreamName m_name;
 #ifdef _WIN32
     varnoke::cli::windows::StandardStreamWriter m_writer;
 #endif
@@ -88,9 +107,9 @@ private:
 class SystemEnvironment final : public varnoke::cli::Environment {
 public:
     SystemEnvironment()
-        : m_in(stdin, "standard input", false)
-        , m_out(stdout, "standard output")
-        , m_err(stderr, "standard error") {
+        : m_in(stdin, StreamName(N_("standard input")), false)
+        , m_out(stdout, StreamName(N_("standard output")))
+        , m_err(stderr, StreamName(N_("standard error"))) {
 #ifdef _WIN32
         // Bytes in and out as they are: no CRLF translation.
         _setmode(_fileno(stdin), _O_BINARY);
@@ -111,9 +130,9 @@ public:
     std::unique_ptr<varnoke::cli::ByteSource> openFile(const std::string& path) override {
         std::FILE* file = varnoke::cli::openUtf8File(path, "rb");
         if (file == nullptr) {
-            throw IoError("cannot read '" + path + "': " + reason(errno));
+            throw IoError(tr("cannot read '%1': %2", {path, reason(errno)}));
         }
-        return std::make_unique<FileSource>(file, "'" + path + "'", true);
+        return std::make_unique<FileSource>(file, StreamName("'" + path + "'"), true);
     }
 
     varnoke::NumberConventions systemConventions() override {

@@ -87,9 +87,10 @@ MessageLanguageScope::~MessageLanguageScope() {
     activeCatalogue = m_previous;
 }
 
-std::string tr(std::string_view english, std::initializer_list<std::string_view> arguments) {
-    const std::string* translated = activeCatalogue ? activeCatalogue->find(english) : nullptr;
-    const std::string_view text = translated ? std::string_view(*translated) : english;
+namespace {
+
+std::string withArguments(std::string_view text,
+                          std::initializer_list<std::string_view> arguments) {
     std::string message;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::size_t index =
@@ -104,6 +105,32 @@ std::string tr(std::string_view english, std::initializer_list<std::string_view>
         }
     }
     return message;
+}
+
+} // namespace
+
+Message tr(MessageId english, std::initializer_list<std::string_view> arguments) {
+    const std::string* translated =
+        activeCatalogue ? activeCatalogue->find(english.english()) : nullptr;
+    return Message(
+        withArguments(translated ? std::string_view(*translated) : english.english(), arguments));
+}
+
+Message trShared(std::string_view english) {
+    const std::string* translated = activeCatalogue ? activeCatalogue->find(english) : nullptr;
+    return Message(std::string(translated ? std::string_view(*translated) : english));
+}
+
+Message hornText(std::string text) {
+    return Message(std::move(text));
+}
+
+std::string_view activeMessageLanguage() {
+    return activeCatalogue == catalogueFor("zh") && activeCatalogue != nullptr ? "zh" : "";
+}
+
+std::string untranslated(MessageId english, std::initializer_list<std::string_view> arguments) {
+    return withArguments(english.english(), arguments);
 }
 
 } // namespace varnoke::cli

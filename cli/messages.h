@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -39,14 +40,79 @@ private:
     const Catalogue* m_previous;
 };
 
+// The English text of a message, the catalogue's msgid: a constant of the program's source,
+// never a text put together at run time, so that every message can have its translation. Made
+// from a literal in a call of tr or N_, where xgettext finds it.
+class MessageId {
+public:
+    consteval MessageId(const char* english)
+        : m_english(english) {}
+    consteval MessageId(std::string_view english)
+        : m_english(english) {}
+    constexpr std::string_view english() const { return m_english; }
+
+private:
+    std::string_view m_english;
+};
+
 // Marks a message that is translated where it is used, through a name, so that the
 // catalogue's check finds it (xgettext's keyword N_, as gettext_noop).
-constexpr std::string_view N_(std::string_view english) {
+consteval MessageId N_(MessageId english) {
     return english;
 }
 
+// A message for the user in the user's language, made by tr alone: what every error of the
+// program and writeMessage take, so that no text reaches the user untranslated.
+class Message {
+public:
+    const std::string& text() const { return m_text; }
+    // Two messages in a row, each translated as a whole.
+    Message& operator+=(const Message& next) {
+        m_text += next.m_text;
+        return *this;
+    }
+
+private:
+    explicit Message(std::string text)
+        : m_text(std::move(text)) {}
+    friend Message tr(MessageId english, std::initializer_list<std::string_view> arguments);
+    friend Message trShared(std::string_view english);
+    friend Message hornText(std::string text);
+
+    std::string m_text;
+};
+
 // A message in the user's language: the English text, as the catalogue's msgid, translated
 // where the catalogue has it, then %1, %2, ... replaced by the arguments in turn.
-std::string tr(std::string_view english, std::initializer_list<std::string_view> arguments = {});
+Message tr(MessageId english, std::initializer_list<std::string_view> arguments = {});
+
+// A text of the horn library, which every edition shares, that the library has in English
+// only: the catalogue holds it as well, and it is translated as it comes. The catalogue's test
+// goes through every such text.
+Message trShared(std::string_view english);
+
+// A text the horn library wrote itself in the language messages are in (messageLanguage): its
+// translation lives with the library, which the page reads too.
+Message hornText(std::string text);
+
+// The language messages are written in now: "zh", or "" for English.
+std::string_view activeMessageLanguage();
+
+// The English text with its arguments, for what is data rather than a message: the message
+// column of a bad row reads the same in every language.
+std::string untranslated(MessageId english, std::initializer_list<std::string_view> arguments = {});
+
+// What the program's errors share: the message, in the user's language, that the program ends
+// with.
+class ProgramError : public std::runtime_error {
+public:
+    explicit ProgramError(const Message& message)
+        : std::runtime_error(message.text())
+        , m_message(message) {}
+    const Message& message() const { return m_message; }
+
+private:
+    Message m_message;
+};
 
 } // namespace varnoke::cli

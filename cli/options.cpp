@@ -85,7 +85,7 @@ std::optional<std::string_view> closestOptionName(std::string_view name) {
     return closest;
 }
 
-std::string unknownOptionMessage(std::string_view name) {
+Message unknownOptionMessage(std::string_view name) {
     if (const std::optional<std::string_view> closest = closestOptionName(name)) {
         return tr("unknown option '--%1'; did you mean '--%2'?", {name, *closest});
     }
@@ -209,7 +209,7 @@ namespace {
 void refuseIgnoredOptions(const Options& options) {
     const bool exporting = options.exportKind.has_value();
     const bool csv = options.format == OutputFormat::Csv;
-    const std::array<std::tuple<std::string_view, bool, std::string_view>, 6> kIgnored{{
+    const std::array<std::tuple<std::string_view, bool, MessageId>, 6> kIgnored{{
         {"format", exporting, N_("--%1 does nothing with --export, which writes the horn itself")},
         {"delimiter", exporting,
          N_("--%1 does nothing with --export, which writes the horn itself")},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/messages.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -58,9 +60,9 @@ struct Options {
 };
 
 // A command line that cannot be run; the text says what to change.
-class UsageError : public std::runtime_error {
+class UsageError : public ProgramError {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramError::ProgramError;
 };
 
 // Reads GNU-style options: "--name VALUE", "--name=VALUE", flags "--name", and "-h". Throws

@@ -27,7 +27,7 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
         BufferedSink& err) {
     Options options = parseOptions(arguments);
     if (options.help) {
-        out.append(tr(kHelp));
+        out.append(tr(kHelp).text());
         return kExitComplete;
     }
     if (options.version) {
@@ -66,21 +66,21 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
     BufferedSink out(system.standardOutput());
     BufferedSink err(system.standardError());
     int status = kExitUsage;
-    const auto fail = [&](std::string_view message, std::string_view hint = {}) {
+    const auto fail = [&](const Message& message) {
         writeMessage(err, message);
-        err.append(hint);
     };
     try {
         status = run(arguments, system, out, err);
         out.flush();
     } catch (const UsageError& error) {
-        fail(error.what(), tr("Try 'varnoke-calc --help' for more information.\n"));
+        fail(error.message());
+        err.append(tr("Try 'varnoke-calc --help' for more information.\n").text());
         status = kExitUsage;
     } catch (const IoError& error) {
-        fail(error.what());
+        fail(error.message());
         status = kExitUsage;
     } catch (const LocaleError& error) {
-        fail(error.what());
+        fail(error.message());
         status = kExitUsage;
     } catch (const std::bad_alloc&) {
         fail(tr("out of memory"));
@@ -96,7 +96,7 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
     try {
         out.flush();
     } catch (const IoError& error) {
-        fail(error.what());
+        fail(error.message());
         status = kExitUsage;
     }
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/messages.h"
+
 #include "cli/io.h"
 
 #include "calc/conversions.h"
@@ -27,9 +29,9 @@ inline constexpr std::uint64_t kMostDesigns = 10'000'000;
 NumberConventions scriptConventions();
 
 // Why the system locale's conventions cannot be used.
-class LocaleError : public std::runtime_error {
+class LocaleError : public ProgramError {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramError::ProgramError;
 };
 
 // What the program needs from the system, so that tests can run it in-process.

@@ -223,6 +223,7 @@ bool RecordReader::readRecord(Record& record) {
     record.fieldEnds.clear();
     record.fields.clear();
     record.problem.clear();
+    record.shownProblem.reset();
     record.line = m_line;
     if (atEnd()) {
         return false;
@@ -240,8 +241,11 @@ bool RecordReader::readRecord(Record& record) {
             ++m_line;
         }
         if (record.storage.size() > m_maxRecordBytes) {
-            record.problem = "longer than " + std::to_string(m_maxRecordBytes) +
-                             " bytes (an unclosed quote?); skipped to the next line";
+            constexpr MessageId kTooLong =
+                N_("longer than %1 bytes (an unclosed quote?); skipped to the next line");
+            const std::string most = std::to_string(m_maxRecordBytes);
+            record.problem = untranslated(kTooLong, {most});
+            record.shownProblem = tr(kTooLong, {most});
             if (c != '\n') {
                 skipRestOfLine();
             }
@@ -297,7 +301,10 @@ bool RecordReader::readRecord(Record& record) {
         record.storage.pop_back();
     }
     if (state == State::Quoted) {
-        record.problem = "a quoted field is not closed before the end of the input";
+        constexpr MessageId kOpenQuote =
+            N_("a quoted field is not closed before the end of the input");
+        record.problem = untranslated(kOpenQuote);
+        record.shownProblem = tr(kOpenQuote);
     }
     endField(record);
     return true;

@@ -3,6 +3,7 @@
 #include "cli/io.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,10 @@ struct Record {
     std::vector<std::string_view> fields;
     // The line of the input the record starts on, counting from 1.
     std::int64_t line = 0;
-    // Empty, or why the record could not be read whole (its fields are then incomplete).
+    // Empty, or why the record could not be read whole (its fields are then incomplete): in
+    // English for the data, and in the user's language for standard error.
     std::string problem;
+    std::optional<Message> shownProblem;
 
     std::string storage;
     std::vector<std::size_t> fieldEnds;

@@ -29,7 +29,7 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
         try {
             axes.push_back(ValueList::parse(**given[i], conventions, kMostDesigns));
         } catch (const RangeError& error) {
-            throw UsageError(optionName + ": " + error.what());
+            throw UsageError(tr("%1: %2", {optionName, error.message().text()}));
         }
         total = std::min(total * axes.back().count(), kMostDesigns + 1);
     }

@@ -67,7 +67,7 @@ NumberConventions readConventions() {
         }
     }
     if (conventions.decimalSeparator.empty()) {
-        throw LocaleError("the regional settings name no decimal separator");
+        throw LocaleError(tr("the regional settings name no decimal separator"));
     }
     return conventions;
 }
@@ -92,8 +92,9 @@ NumberConventions readConventions() {
     const auto [variable, name] = environmentLocale();
     const std::optional<NumberConventions> conventions = icuNumberConventions(name);
     if (!conventions) {
-        throw LocaleError("the system locale (" + variable + "=" + name +
-                          ") is not one the window knows; name another or run without --locale");
+        throw LocaleError(tr("the system locale (%1=%2) is not one the window knows; name "
+                             "another or run without --locale",
+                             {variable, name}));
     }
     return *conventions;
 }

@@ -89,7 +89,7 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 DecodingSource::DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name,
-                               std::function<void(const std::string&)> note)
+                               std::function<void(const Message&)> note)
     : m_raw(raw)
     , m_encoding(encoding)
     , m_name(std::move(name))
@@ -237,7 +237,7 @@ void DecodingSource::decodeUndecided() {
     }
     useGb18030();
     if (m_note) {
-        m_note(m_name + " is not UTF-8; it is read as GB18030");
+        m_note(tr("%1 is not UTF-8; it is read as GB18030", {m_name}));
     }
 }
 
@@ -327,10 +327,10 @@ void DecodingSource::trackPlace(std::string_view text) {
 }
 
 void DecodingSource::invalid(std::string_view encodingName, std::string_view bytes) const {
-    throw IoError(m_name + ": row " + std::to_string(m_line) + ", column " +
-                  std::to_string(m_column + 1) + ": the bytes " + hexBytes(bytes) + " are no " +
-                  std::string(encodingName) +
-                  " text (give --encoding to read the file in another one)");
+    throw IoError(tr("%1: row %2, column %3: the bytes %4 are no %5 text (give --encoding to "
+                     "read the file in another one)",
+                     {m_name, std::to_string(m_line), std::to_string(m_column + 1), hexBytes(bytes),
+                      encodingName}));
 }
 
 } // namespace varnoke::cli

@@ -38,7 +38,7 @@ void appendUtf8(std::string& out, char32_t c);
 class DecodingSource final : public ByteSource {
 public:
     DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name,
-                   std::function<void(const std::string&)> note);
+                   std::function<void(const Message&)> note);
     ~DecodingSource() override;
 
     std::size_t read(char* buffer, std::size_t size) override;
@@ -66,7 +66,7 @@ private:
     ByteSource& m_raw;
     InputEncoding m_encoding;
     std::string m_name;
-    std::function<void(const std::string&)> m_note;
+    std::function<void(const Message&)> m_note;
     std::unique_ptr<Gb18030Decoder> m_gb18030;
     bool m_started = false;
     bool m_rawDone = false;

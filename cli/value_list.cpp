@@ -49,7 +49,7 @@ ValueList ValueList::parse(std::string_view text, const NumberConventions& conve
             : split(text, {";", kFullWidthSemicolon});
     for (std::string_view item : items) {
         if (items.size() > 1 && isBlank(item)) {
-            throw RangeError("'" + std::string(text) + "' has an empty item");
+            throw RangeError(tr("'%1' has an empty item", {text}));
         }
         list.m_firstIndex.push_back(list.m_count);
         const std::vector<std::string_view> bounds = split(item, {":", kFullWidthColon});
@@ -62,11 +62,10 @@ ValueList ValueList::parse(std::string_view text, const NumberConventions& conve
             list.m_count += range.count();
             list.m_items.emplace_back(range);
         } else {
-            throw RangeError("'" + std::string(item) + "' is not a range START:STOP:STEP");
+            throw RangeError(tr("'%1' is not a range START:STOP:STEP", {item}));
         }
         if (list.m_count > maxCount) {
-            throw RangeError("'" + std::string(text) + "' has more than " +
-                             std::to_string(maxCount) + " values");
+            throw RangeError(tr("'%1' has more than %2 values", {text, std::to_string(maxCount)}));
         }
     }
     return list;

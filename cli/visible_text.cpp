@@ -13,12 +13,12 @@ std::string shownQuoted(std::string_view text) {
     return "'" + std::string(text.substr(0, shown)) + (shown < text.size() ? "...'" : "'");
 }
 
-void writeMessage(BufferedSink& err, std::string_view message) {
+void writeMessage(BufferedSink& err, const Message& message) {
     err.append(kProgramName);
     err.append(": ");
     // Escaped into a line of its own first: the sink's appends may move its buffer.
     StringOut line;
-    appendVisible(line, message, false);
+    appendVisible(line, message.text(), false);
     err.append(line.text);
     err.append('\n');
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/messages.h"
+
 #include "cli/byte_scan.h"
 #include "cli/io.h"
 
@@ -86,6 +88,6 @@ std::string shownQuoted(std::string_view text);
 // Writes one message on standard error: the program's name, the message with every control
 // character escaped (tabs too, as a message is one line), and the line end. Every message goes
 // through here, so that no file name, field or option from outside reaches the terminal as it is.
-void writeMessage(BufferedSink& err, std::string_view message);
+void writeMessage(BufferedSink& err, const Message& message);
 
 } // namespace varnoke::cli

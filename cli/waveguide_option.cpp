@@ -9,14 +9,22 @@ void applyWaveguide(Options& options, const NumberConventions& conventions) {
         return;
     }
     if (options.input) {
-        throw UsageError("--waveguide cannot be combined with --input; the file names the inputs");
+        throw UsageError(
+            tr("--waveguide cannot be combined with --input; the file names the inputs"));
     }
     if (options.a || options.b) {
-        throw UsageError("--waveguide gives a and b; leave out --a and --b");
+        throw UsageError(tr("--waveguide gives a and b; leave out --a and --b"));
     }
     const horn::Waveguide* guide = horn::waveguideNamed(*options.waveguide);
     if (guide == nullptr) {
-        throw UsageError("--waveguide: " + horn::unknownWaveguideText(*options.waveguide));
+        const std::vector<std::string_view> names = horn::nearestWaveguideNames(*options.waveguide);
+        std::string nearest;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            nearest += i == 0 ? "" : (i + 1 == names.size() ? tr(" and ") : tr(", ")).text();
+            nearest += names[i];
+        }
+        throw UsageError(tr("--waveguide: no waveguide is named '%1'; the nearest known: %2",
+                            {*options.waveguide, nearest}));
     }
     options.a = formatNumber(guide->a, conventions);
     options.b = formatNumber(guide->b, conventions);

@@ -33,9 +33,11 @@ GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, 
         result.refusal = Refusal::WallNotPositive;
     }
     if (result.refusal != Refusal::None) {
+        const std::string_view flareName = length == FlareLength::Corrected ? "L_corrected" : "L";
         result.refusalText =
-            refusalText(result.refusal, inputs, design,
-                        length == FlareLength::Corrected ? "L_corrected" : "L", flare, language);
+            refusalText(result.refusal, inputs, design, flareName, flare, language);
+        result.refusalReason =
+            refusalReason(result.refusal, inputs, design, flareName, flare, language);
         return result;
     }
     result.geometry = HornGeometry{

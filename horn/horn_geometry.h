@@ -33,6 +33,8 @@ struct GeometryResult {
     std::optional<HornGeometry> geometry;
     Refusal refusal = Refusal::None;
     std::string refusalText;
+    // The reason alone, without the text's "nothing exported".
+    std::string refusalReason;
 };
 
 // The feed is one and a half free-space wavelengths long: room for a waveguide port and for

@@ -88,15 +88,19 @@ std::string_view refusalCode(Refusal refusal) {
     return {};
 }
 
+std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
+                          std::string_view flareName, double flare, Language language) {
+    return language == Language::Chinese ? chineseReason(refusal, inputs, design, flareName, flare)
+                                         : reason(refusal, inputs, design, flareName, flare);
+}
+
 std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
                         std::string_view flareName, double flare, Language language) {
     if (refusal == Refusal::None) {
         return {};
     }
-    if (language == Language::Chinese) {
-        return "未导出：" + chineseReason(refusal, inputs, design, flareName, flare);
-    }
-    return "nothing exported: " + reason(refusal, inputs, design, flareName, flare);
+    return (language == Language::Chinese ? "未导出：" : "nothing exported: ") +
+           refusalReason(refusal, inputs, design, flareName, flare, language);
 }
 
 } // namespace varnoke::horn

@@ -30,4 +30,8 @@ std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDes
                         std::string_view flareName, double flare,
                         Language language = Language::English);
 
+// The reason alone, without "nothing exported", for an edition that says what it did not do.
+std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
+                          std::string_view flareName, double flare, Language language);
+
 } // namespace varnoke::horn

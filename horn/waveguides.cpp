@@ -116,7 +116,7 @@ const Waveguide* waveguideNamed(std::string_view name) {
     return nullptr;
 }
 
-std::string unknownWaveguideText(std::string_view name) {
+std::vector<std::string_view> nearestWaveguideNames(std::string_view name) {
     const std::string wanted = normalised(name);
     std::vector<std::string_view> nearest;
     for (const Series& series : kSeries) {
@@ -161,8 +161,12 @@ std::string unknownWaveguideText(std::string_view name) {
             nearest.push_back(ranked[i].second);
         }
     }
+    return nearest;
+}
+
+std::string unknownWaveguideText(std::string_view name) {
     return "no waveguide is named '" + std::string(name) +
-           "'; the nearest known: " + joined(nearest);
+           "'; the nearest known: " + joined(nearestWaveguideNames(name));
 }
 
 } // namespace varnoke::horn

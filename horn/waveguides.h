@@ -26,8 +26,11 @@ std::span<const Waveguide> waveguides();
 // ("WR-90", "wr90", "R100", "bj 100"); nullptr for none.
 const Waveguide* waveguideNamed(std::string_view name);
 
-// The message for a name no guide has, naming the nearest known ones: the neighbours in the
-// series it names (WR-91: WR-90 and WR-112), or else the names closest in spelling.
+// The names nearest to one no guide has: the neighbours in the series it names (WR-91: WR-90
+// and WR-112), or else the names closest in spelling.
+std::vector<std::string_view> nearestWaveguideNames(std::string_view name);
+
+// The message for a name no guide has, naming the nearest known ones.
 std::string unknownWaveguideText(std::string_view name);
 
 } // namespace varnoke::horn

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Every message varnoke-calc translates has its translation in the Chinese catalogue, with the
-# same placeholders: the messages found in the sources by xgettext (tr and N_). (The help, read
-# from its own file, is checked by the program's tests in both languages.)
+# same placeholders: the messages found in the sources by xgettext (tr and N_). No message can
+# escape it: the program's errors and writeMessage take only what tr makes, and tr takes only a
+# text fixed at compile time. (The help, read from its own file, and the horn library's texts,
+# translated as they come, are checked by the program's tests in both languages.)
 #   catalogue_test.sh SOURCE_DIR
 set -euo pipefail
 export LC_ALL=C.UTF-8

@@ -79,14 +79,16 @@ public:
         }
         const auto it = files.find(path);
         if (it == files.end()) {
-            throw IoError("cannot read '" + path + "': No such file or directory");
+            throw IoError(tr("cannot read '%1': %2", {path, "No such file or directory"}));
         }
         return std::make_unique<StringSource>(it->second, pieceSize);
     }
     std::string messageLanguage() override { return language; }
     NumberConventions systemConventions() override {
         if (!locale) {
-            throw LocaleError("the system locale (LANG=xx_XX.UTF-8) is not installed");
+            throw LocaleError(tr("the system locale (%1=%2) is not one the window knows; name "
+                                 "another or run without --locale",
+                                 {"LANG", "xx_XX.UTF-8"}));
         }
         return *locale;
     }

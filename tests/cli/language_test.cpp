@@ -2,10 +2,12 @@
 // Simplified Chinese for a Chinese user and in English otherwise; columns, codes and the
 // message column never change.
 #include "cli/messages.h"
+#include "horn/horn_analysis.h"
 #include "tests/cli/cli_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,20 +59,38 @@ TEST_P(UsageLanguageTest, UsageErrorsAreInTheUsersLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, UsageLanguageTest,
-    ::testing::Values(UsageCase{{"--a", "1", "--frequency", "3"},
-                                "unknown option '--frequency'; did you mean '--freq'?",
-                                "未知选项 '--frequency'；是不是要用 '--freq'？"},
-                      UsageCase{{"--a", "1", "--b", "2", "--freq", "3"},
-                                "give exactly one of --gain and --gain-db",
-                                "--gain 和 --gain-db 必须且只能给出一个"},
-                      UsageCase{{"--b", "2"},
-                                "missing --a (or give --input FILE)",
-                                "缺少 --a（或给出 --input 文件）"},
-                      UsageCase{{"--format", "xml"},
-                                "--format must be text, csv or json, not 'xml'",
-                                "--format 必须是 text、csv 或 json，而不是 'xml'"},
-                      UsageCase{testing::withArguments(testing::kWorkedExample, {"--bom"}),
-                                "--bom goes with --format csv", "--bom 只能与 --format csv 同用"}));
+    ::testing::Values(
+        UsageCase{{"--a", "1", "--frequency", "3"},
+                  "unknown option '--frequency'; did you mean '--freq'?",
+                  "未知选项 '--frequency'；是不是要用 '--freq'？"},
+        UsageCase{{"--a", "1", "--b", "2", "--freq", "3"},
+                  "give exactly one of --gain and --gain-db",
+                  "--gain 和 --gain-db 必须且只能给出一个"},
+        UsageCase{
+            {"--b", "2"}, "missing --a (or give --input FILE)", "缺少 --a（或给出 --input 文件）"},
+        UsageCase{{"--format", "xml"},
+                  "--format must be text, csv or json, not 'xml'",
+                  "--format 必须是 text、csv 或 json，而不是 'xml'"},
+        UsageCase{testing::withArguments(testing::kWorkedExample, {"--bom"}),
+                  "--bom goes with --format csv", "--bom 只能与 --format csv 同用"},
+        // A range's own error, inside the option's.
+        UsageCase{{"--a", "22.86", "--b", "10.16", "--freq", "8:12:0", "--gain", "100"},
+                  "--freq: range '8:12:0': STEP must not be 0",
+                  "--freq：范围 '8:12:0'：STEP 不能为 0"},
+        UsageCase{{"--a", "22.86", "--b", "10.16", "--freq", "8,,9", "--gain", "100"},
+                  "--freq: '8,,9' has an empty item",
+                  "--freq：'8,,9' 中有空项"},
+        // The nearest names, listed in the user's language.
+        UsageCase{{"--waveguide", "WR-91", "--freq", "10", "--gain", "100"},
+                  "--waveguide: no waveguide is named 'WR-91'; the nearest known: "
+                  "WR-90 and WR-112",
+                  "--waveguide：没有名为 'WR-91' 的波导；最接近的已知波导："
+                  "WR-90和WR-112"},
+        UsageCase{testing::withArguments(testing::kWorkedExample,
+                                         {"--export", "stl", "--output", "-", "--page", "a4"}),
+                  "--page goes with --export svg", "--page 只能与 --export svg 同用"},
+        UsageCase{testing::withArguments(testing::kWorkedExample, {"--step", "2"}),
+                  "--step goes with --pattern", "--step 只能与 --pattern 同用"}));
 
 TEST(LanguageTest, DiagnosticsAreTranslatedAndDataStaysAsItIs) {
     const std::string batch = "a,b,freq,gain\n22.86,10.16,x,100\n";
@@ -86,6 +106,60 @@ TEST(LanguageTest, DiagnosticsAreTranslatedAndDataStaysAsItIs) {
     EXPECT_EQ(chinese.status, english.status);
 }
 
+TEST(LanguageTest, ABadRowIsReportedInTheUsersLanguageAndItsMessageColumnStaysEnglish) {
+    const std::string batch = "a,b,freq,gain\n22.86,10.16,10\n";
+    const testing::RunResult english = runIn("en", {"--input", "-", "--format", "csv"}, batch);
+    const testing::RunResult chinese = runIn("zh", {"--input", "-", "--format", "csv"}, batch);
+    EXPECT_EQ(english.err, "varnoke-calc: row 2: has 3 fields where the header has 4\n");
+    EXPECT_EQ(chinese.err, "varnoke-calc: 第 2 行：有 3 个字段，而表头有 4 个\n");
+    EXPECT_EQ(chinese.out, english.out);
+    EXPECT_NE(chinese.out.find(",bad_row,has 3 fields where the header has 4\n"), std::string::npos)
+        << chinese.out;
+}
+
+TEST(LanguageTest, AHornThatCannotBeBuiltIsRefusedInTheUsersLanguage) {
+    const std::vector<std::string> arguments = {"--a",      "22.86", "--b",      "10.16",
+                                                "--freq",   "10",    "--gain",   "1.5",
+                                                "--export", "stl",   "--output", "-"};
+    const testing::RunResult english = runIn("en", arguments);
+    const testing::RunResult chinese = runIn("zh", arguments);
+    EXPECT_EQ(english.status, kExitStopped);
+    EXPECT_EQ(chinese.status, kExitStopped);
+    EXPECT_EQ(english.err.rfind("varnoke-calc: nothing exported: the flare length L is -", 0), 0u)
+        << english.err;
+    EXPECT_EQ(chinese.err.rfind("varnoke-calc: 未导出任何内容：喇叭长度 L 为 -", 0), 0u)
+        << chinese.err;
+    EXPECT_EQ(chinese.out, "");
+}
+
+TEST(LanguageTest, TheHornLibrarysEnglishTextsAreInTheCatalogue) {
+    // Translated as they come from the library, so xgettext does not see them: every one is
+    // looked up here, with the same placeholders.
+    const Catalogue* chinese = catalogueFor("zh");
+    ASSERT_NE(chinese, nullptr);
+    const auto placeholders = [](std::string_view text) {
+        std::string found;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+                found.push_back(text[i + 1]);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::vector<std::string> texts;
+    for (int refusal = static_cast<int>(horn::AnalysisRefusal::None) + 1;
+         refusal <= static_cast<int>(horn::AnalysisRefusal::DistanceNotPositive); ++refusal) {
+        texts.emplace_back(horn::refusalText(static_cast<horn::AnalysisRefusal>(refusal)));
+    }
+    for (const std::string& text : texts) {
+        ASSERT_FALSE(text.empty());
+        const std::string* translated = chinese->find(text);
+        ASSERT_NE(translated, nullptr) << text;
+        EXPECT_EQ(placeholders(*translated), placeholders(text)) << text;
+    }
+}
+
 TEST(LanguageTest, PlaceholdersMayStandInAnyOrder) {
     const Catalogue catalogue = Catalogue::parse("msgid \"%1 of %2\"\n"
                                                  "msgstr \"\"\n"
@@ -93,8 +167,8 @@ TEST(LanguageTest, PlaceholdersMayStandInAnyOrder) {
                                                  "\"%1\\n\"\n");
     ASSERT_NE(catalogue.find("%1 of %2"), nullptr);
     EXPECT_EQ(*catalogue.find("%1 of %2"), "%2 中的 %1\n");
-    EXPECT_EQ(tr("%1 of %2", {"3", "7"}), "3 of 7");
-    EXPECT_EQ(tr("100%", {}), "100%");
+    EXPECT_EQ(tr("%1 of %2", {"3", "7"}).text(), "3 of 7");
+    EXPECT_EQ(tr("100%", {}).text(), "100%");
 }
 
 } // namespace

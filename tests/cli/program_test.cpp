@@ -694,7 +694,7 @@ TEST(LocaleTest, ALocaleThatIsNotInstalledIsStatusOne) {
     const testing::RunResult result = environment.run(withArguments(kWorkedExample, {"--locale"}));
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("not installed"), std::string::npos);
+    EXPECT_NE(result.err.find("(LANG=xx_XX.UTF-8) is not one the window knows"), std::string::npos);
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_P(VisibleTextTest, EveryControlIsEscapedAndNothingElse) {
     EXPECT_LE(out.text.size(), mostVisibleBytes(GetParam().field.size()));
     testing::StringSink sink;
     BufferedSink err(sink);
-    writeMessage(err, GetParam().field);
+    writeMessage(err, tr("%1", {GetParam().field}));
     err.flush();
     EXPECT_EQ(sink.text, "varnoke-calc: " + GetParam().shown + "\n");
 }
@@ -103,7 +103,7 @@ TEST(VisibleTextTest, PrintableTextTabsAndOtherScriptsStayAsTheyAre) {
     // A message is one line: there a tab is escaped too.
     testing::StringSink sink;
     BufferedSink err(sink);
-    writeMessage(err, "a\tb");
+    writeMessage(err, tr("a\tb"));
     err.flush();
     EXPECT_EQ(sink.text, "varnoke-calc: a\\x09b\n");
 }
