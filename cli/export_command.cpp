@@ -27,13 +27,16 @@ ExportKind exportKindNamed(const std::string& name) {
     throw UsageError(tr("--export must be stl, svg or openems, not '%1'", {name}));
 }
 
-double wallThickness(const std::optional<std::string>& text, const NumberConventions& conventions) {
+// A length in mm that an option gives: the default where it is not given, else its text read
+// in the user's numbers, refused with the message (its %1 the text) unless the rule takes it.
+double millimetres(const std::optional<std::string>& text, const NumberConventions& conventions,
+                   double absent, bool (*accepted)(double), MessageId refusal) {
     if (!text) {
-        return 1.0;
+        return absent;
     }
     const std::optional<double> value = readNumericText(*text, conventions);
-    if (!value || !horn::isWallThickness(*value)) {
-        throw UsageError(tr("--wall must be a positive thickness in mm, not '%1'", {*text}));
+    if (!value || !accepted(*value)) {
+        throw UsageError(tr(refusal, {*text}));
     }
     return *value;
 }
@@ -54,17 +57,6 @@ Language languageNamed(const std::optional<std::string>& name) {
         return *language;
     }
     throw UsageError(tr("--lang must be zh or en, not '%1'", {*name}));
-}
-
-double tabWidth(const std::optional<std::string>& text, const NumberConventions& conventions) {
-    if (!text) {
-        return 0.0;
-    }
-    const std::optional<double> value = readNumericText(*text, conventions);
-    if (!value || !horn::isTabWidth(*value)) {
-        throw UsageError(tr("--tabs must be a width in mm, 0 or more, not '%1'", {*text}));
-    }
-    return *value;
 }
 
 void checkExportOptions(const Options& options) {
@@ -187,8 +179,10 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
         }
     }
     const Language language = languageNamed(options.lang);
-    const double tabs = tabWidth(options.tabs, conventions);
-    const double wall = wallThickness(options.wall, conventions);
+    const double tabs = millimetres(options.tabs, conventions, 0.0, horn::isTabWidth,
+                                    N_("--tabs must be a width in mm, 0 or more, not '%1'"));
+    const double wall = millimetres(options.wall, conventions, 1.0, horn::isWallThickness,
+                                    N_("--wall must be a positive thickness in mm, not '%1'"));
     const SizedHorn sized =
         sizedHorn(options, conventions, length, wall, "--export", N_("nothing exported"), err);
     if (!sized.geometry) {

@@ -3,6 +3,8 @@
 #include "calc/result_names.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 namespace varnoke::horn {
 namespace {
@@ -13,85 +15,75 @@ std::string millimetres(double value) {
     return buffer;
 }
 
-std::string reason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
-                   std::string_view flareName, double flare) {
+// A refusal's code, and its sentence in each language with its numbers as {done}, {total},
+// {stop}, {flare name}, {flare}, {A}, {a}, {B} and {b}.
+struct Sentence {
+    std::string_view code;
+    std::string_view english;
+    std::string_view chinese;
+};
+
+Sentence sentence(Refusal refusal) {
     switch (refusal) {
     case Refusal::DesignStopped:
-        return "the design stopped after " + std::to_string(design.resultsDone) + " of " +
-               std::to_string(kHornResultCount) + " results (" +
-               std::string(stopCode(design.stopReason)) + ")";
+        return {"design_stopped", "the design stopped after {done} of {total} results ({stop})",
+                "设计只算出了 {total} 个结果中的 {done} 个（{stop}）"};
     case Refusal::FlareNotPositive:
-        return "the flare length " + std::string(flareName) + " is " + millimetres(flare) +
-               "; a horn needs a positive length";
+        return {"flare_not_positive",
+                "the flare length {flare name} is {flare}; a horn needs a positive length",
+                "喇叭长度 {flare name} 为 {flare}，喇叭的长度须为正数"};
     case Refusal::ApertureANotWider:
-        return "the aperture side A (" + millimetres(design.A) +
-               ") is not wider than the waveguide's a (" + millimetres(inputs.a) + ")";
+        return {"aperture_a_not_wider",
+                "the aperture side A ({A}) is not wider than the waveguide's a ({a})",
+                "口径边 A（{A}）不比波导的 a（{a}）宽"};
     case Refusal::ApertureBNotWider:
-        return "the aperture side B (" + millimetres(design.B) +
-               ") is not wider than the waveguide's b (" + millimetres(inputs.b) + ")";
+        return {"aperture_b_not_wider",
+                "the aperture side B ({B}) is not wider than the waveguide's b ({b})",
+                "口径边 B（{B}）不比波导的 b（{b}）宽"};
     case Refusal::WaveguideNotPositive:
-        return "the waveguide's sides must be positive";
+        return {"waveguide_not_positive", "the waveguide's sides must be positive",
+                "波导的两边须为正数"};
     case Refusal::WallNotPositive:
-        return "the wall thickness must be a positive number of mm";
+        return {"wall_not_positive", "the wall thickness must be a positive number of mm",
+                "壁厚须为正的毫米数"};
     case Refusal::None:
         break;
     }
     return {};
 }
 
-// The same in Chinese, with the same numbers and codes.
-std::string chineseReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
-                          std::string_view flareName, double flare) {
-    switch (refusal) {
-    case Refusal::DesignStopped:
-        return "设计只算出了 " + std::to_string(kHornResultCount) + " 个结果中的 " +
-               std::to_string(design.resultsDone) + " 个（" +
-               std::string(stopCode(design.stopReason)) + "）";
-    case Refusal::FlareNotPositive:
-        return "喇叭长度 " + std::string(flareName) + " 为 " + millimetres(flare) +
-               "，喇叭的长度须为正数";
-    case Refusal::ApertureANotWider:
-        return "口径边 A（" + millimetres(design.A) + "）不比波导的 a（" + millimetres(inputs.a) +
-               "）宽";
-    case Refusal::ApertureBNotWider:
-        return "口径边 B（" + millimetres(design.B) + "）不比波导的 b（" + millimetres(inputs.b) +
-               "）宽";
-    case Refusal::WaveguideNotPositive:
-        return "波导的两边须为正数";
-    case Refusal::WallNotPositive:
-        return "壁厚须为正的毫米数";
-    case Refusal::None:
-        break;
+// The sentence with each {name} replaced by its value; a name stands once at most.
+std::string filledIn(std::string_view sentence,
+                     std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    std::string text(sentence);
+    for (const auto& [name, value] : values) {
+        const std::string marker = "{" + std::string(name) + "}";
+        if (const std::size_t at = text.find(marker); at != std::string::npos) {
+            text.replace(at, marker.size(), value);
+        }
     }
-    return {};
+    return text;
 }
 
 } // namespace
 
 std::string_view refusalCode(Refusal refusal) {
-    switch (refusal) {
-    case Refusal::DesignStopped:
-        return "design_stopped";
-    case Refusal::FlareNotPositive:
-        return "flare_not_positive";
-    case Refusal::ApertureANotWider:
-        return "aperture_a_not_wider";
-    case Refusal::ApertureBNotWider:
-        return "aperture_b_not_wider";
-    case Refusal::WaveguideNotPositive:
-        return "waveguide_not_positive";
-    case Refusal::WallNotPositive:
-        return "wall_not_positive";
-    case Refusal::None:
-        break;
-    }
-    return {};
+    return sentence(refusal).code;
 }
 
 std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
                           std::string_view flareName, double flare, Language language) {
-    return language == Language::Chinese ? chineseReason(refusal, inputs, design, flareName, flare)
-                                         : reason(refusal, inputs, design, flareName, flare);
+    const Sentence words = sentence(refusal);
+    return filledIn(language == Language::Chinese ? words.chinese : words.english,
+                    {{"done", std::to_string(design.resultsDone)},
+                     {"total", std::to_string(kHornResultCount)},
+                     {"stop", std::string(stopCode(design.stopReason))},
+                     {"flare name", std::string(flareName)},
+                     {"flare", millimetres(flare)},
+                     {"A", millimetres(design.A)},
+                     {"a", millimetres(inputs.a)},
+                     {"B", millimetres(design.B)},
+                     {"b", millimetres(inputs.b)}});
 }
 
 std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
