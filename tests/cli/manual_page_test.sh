@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The manual page formats without a warning and documents every option that --help shows.
+# A manual page formats without a warning and documents every option that --help shows.
 #   manual_page_test.sh PROGRAM MANUAL_PAGE
 set -uo pipefail
 program="$1" page="$2"
@@ -8,7 +8,10 @@ if ! command -v groff >/dev/null 2>&1; then
     exit 77
 fi
 failures=0
-warnings="$(groff -man -ww -z "$page" 2>&1)"
+# A page in another script than Latin is read as UTF-8 and laid out for a terminal, as man does.
+device=()
+LC_ALL=C grep -q '[^[:print:][:space:]]' "$page" && device=(-K utf8 -Tutf8)
+warnings="$(groff "${device[@]}" -man -ww -z "$page" 2>&1)"
 [ -z "$warnings" ] || { echo "FAIL: groff warns: $warnings" >&2; failures=$((failures + 1)); }
 # Options are written \-\-name in roff.
 for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
