@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the README's pictures of varnoke-calc --export: the worked example's STL solid, shaded
+# Draws the export page's pictures of varnoke-calc --export: the worked example's STL solid, shaded
 # by matplotlib from the facets in the file, and the first page of its SVG walls by librsvg, in
 # English and, with 8 mm glue tabs, in Chinese (the labels need a CJK font: fonts-noto-cjk).
 #   docs/render-export-pictures.sh PROGRAM   (PROGRAM: a built varnoke-calc)

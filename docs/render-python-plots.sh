@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the README's Python pictures afresh from the build: runs each of its plotting examples
+# Draws the Python page's pictures afresh from the build: runs each of its plotting examples
 # with the module built in build/default (./scripts/test.sh or cmake --build --preset default)
 # and saves what it draws as docs/python-NAME.png.
 set -euo pipefail
@@ -12,13 +12,12 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-PYTHONPATH="$stage" MPLBACKEND=Agg /usr/bin/python3 - "$root/README.md" <<'PY'
+PYTHONPATH="$stage" MPLBACKEND=Agg /usr/bin/python3 - "$root/docs/python.md" <<'PY'
 import re, sys
-readme = open(sys.argv[1], encoding="utf-8").read()
-section = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
-for block in re.findall(r"```python\n(.*?)```", section, re.DOTALL):
+page = open(sys.argv[1], encoding="utf-8").read()
+for block in re.findall(r"```python\n(.*?)```", page, re.DOTALL):
     if "savefig" in block:
-        exec(compile(block, "README.md", "exec"), {})
+        exec(compile(block, "docs/python.md", "exec"), {})
 PY
 for picture in *.png; do
     cp "$picture" "$root/docs/python-$picture"

@@ -55,7 +55,7 @@ ensure_build_packages() {
 
 # The Python module's build and tests: pybind11 and Python's headers to build it, NumPy, pytest,
 # and what builds wheels offline and installs them into throwaway environments (setuptools,
-# wheel, build, venv); matplotlib for the plot the README's example draws.
+# wheel, build, venv); matplotlib for the plot the Python page's example draws.
 ensure_python_packages() {
     ensure_packages pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pytest \
         python3-setuptools python3-wheel python3-build python3-venv python3-matplotlib

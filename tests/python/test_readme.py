@@ -1,4 +1,4 @@
-"""The README's Python session and its plotting example, run as written."""
+"""The Python page's session and its plotting example, run as written."""
 
 import doctest
 import re
@@ -14,14 +14,13 @@ import varnoke  # noqa: E402
 
 
 def python_blocks(source_dir):
-    readme = (Path(source_dir) / "README.md").read_text(encoding="utf-8")
-    section = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
-    return re.findall(r"```python\n(.*?)```", section, re.DOTALL)
+    page = (Path(source_dir) / "docs" / "python.md").read_text(encoding="utf-8")
+    return re.findall(r"```python\n(.*?)```", page, re.DOTALL)
 
 
 def test_the_session_shows_what_the_module_answers(source_dir):
     [session] = [block for block in python_blocks(source_dir) if block.startswith(">>>")]
-    test = doctest.DocTestParser().get_doctest(session, {}, "README", "README.md", 0)
+    test = doctest.DocTestParser().get_doctest(session, {}, "python", "docs/python.md", 0)
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     results = runner.run(test)
     assert results.attempted > 0 and results.failed == 0
@@ -31,7 +30,7 @@ def test_the_plotting_example_draws_the_designs_it_computes(source_dir, tmp_path
     [example] = [block for block in python_blocks(source_dir) if "horn-length.png" in block]
     monkeypatch.chdir(tmp_path)
     namespace = {}
-    exec(compile(example, "README.md", "exec"), namespace)
+    exec(compile(example, "docs/python.md", "exec"), namespace)
     assert (tmp_path / "horn-length.png").read_bytes().startswith(b"\x89PNG")
     lines = namespace["ax"].get_lines()
     assert len(lines) == len(namespace["freq"])
@@ -51,7 +50,7 @@ def test_the_analysis_example_draws_what_analyze_and_pattern_give(source_dir, tm
     [example] = [block for block in python_blocks(source_dir) if "horn-analysis.png" in block]
     monkeypatch.chdir(tmp_path)
     namespace = {}
-    exec(compile(example, "README.md", "exec"), namespace)
+    exec(compile(example, "docs/python.md", "exec"), namespace)
     assert (tmp_path / "horn-analysis.png").read_bytes().startswith(b"\x89PNG")
     polar, band_plot = namespace["fig"].axes
     A, B, P = varnoke.design(22.86, 10.16, 10, 100).horn()

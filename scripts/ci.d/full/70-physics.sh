@@ -22,8 +22,9 @@ cmake --build --preset physics --target varnoke-calc >/dev/null
 program="$VARNOKE_ROOT/build/physics/cli/varnoke-calc"
 
 threads="${VARNOKE_PHYSICS_THREADS:-0}"
-# The coarsest mesh whose directivity stays within 0.3 dB of a fine one's (the README's mesh
-# study): cells per wavelength along the broad-wall axis and the axis, and across the E-plane.
+# The coarsest mesh whose directivity stays within 0.3 dB of a fine one's (the mesh study in
+# docs/export.md): cells per wavelength along the broad-wall axis and the axis, and across the
+# E-plane.
 mesh=(--cells 15 --e-plane-cells 45)
 failures=0
 
