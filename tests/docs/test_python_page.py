@@ -1,8 +1,7 @@
-"""The Python page's session and its plotting example, run as written."""
+"""The Python page's plotting examples draw what the module computes, and the package's
+docstring examples hold."""
 
 import doctest
-import re
-from pathlib import Path
 
 import matplotlib
 
@@ -13,21 +12,17 @@ import numpy as np  # noqa: E402
 import varnoke  # noqa: E402
 
 
-def python_blocks(source_dir):
-    page = (Path(source_dir) / "docs" / "python.md").read_text(encoding="utf-8")
-    return re.findall(r"```python\n(.*?)```", page, re.DOTALL)
+from pathlib import Path  # noqa: E402
+
+from documents import blocks  # noqa: E402
 
 
-def test_the_session_shows_what_the_module_answers(source_dir):
-    [session] = [block for block in python_blocks(source_dir) if block.startswith(">>>")]
-    test = doctest.DocTestParser().get_doctest(session, {}, "python", "docs/python.md", 0)
-    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
-    results = runner.run(test)
-    assert results.attempted > 0 and results.failed == 0
+def python_blocks():
+    return [b.text for b in blocks(Path("docs/python.md")) if b.language == "python"]
 
 
-def test_the_plotting_example_draws_the_designs_it_computes(source_dir, tmp_path, monkeypatch):
-    [example] = [block for block in python_blocks(source_dir) if "horn-length.png" in block]
+def test_the_plotting_example_draws_the_designs_it_computes(tmp_path, monkeypatch):
+    [example] = [block for block in python_blocks() if "horn-length.png" in block]
     monkeypatch.chdir(tmp_path)
     namespace = {}
     exec(compile(example, "docs/python.md", "exec"), namespace)
@@ -46,8 +41,8 @@ def test_the_package_docstring_examples_hold():
     assert results.attempted > 0 and results.failed == 0
 
 
-def test_the_analysis_example_draws_what_analyze_and_pattern_give(source_dir, tmp_path, monkeypatch):
-    [example] = [block for block in python_blocks(source_dir) if "horn-analysis.png" in block]
+def test_the_analysis_example_draws_what_analyze_and_pattern_give(tmp_path, monkeypatch):
+    [example] = [block for block in python_blocks() if "horn-analysis.png" in block]
     monkeypatch.chdir(tmp_path)
     namespace = {}
     exec(compile(example, "docs/python.md", "exec"), namespace)

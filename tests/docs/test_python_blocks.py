@@ -1,0 +1,30 @@
+"""Every Python block the documents show runs: a session (>>>) answers what the page shows, as
+doctest checks it, and a script runs to its end in a scratch folder."""
+
+import doctest
+
+import matplotlib
+import pytest
+
+from documents import all_blocks
+
+matplotlib.use("Agg")
+
+PYTHON = [b for b in all_blocks("python") if b.not_run is None]
+
+
+@pytest.mark.parametrize("block", [b for b in PYTHON if b.text.startswith(">>>")],
+                         ids=lambda b: b.where)
+def test_the_session_shows_what_the_module_answers(block):
+    test = doctest.DocTestParser().get_doctest(block.text, {}, block.where, str(block.document),
+                                               block.line)
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    results = runner.run(test)
+    assert results.attempted > 0 and results.failed == 0
+
+
+@pytest.mark.parametrize("block", [b for b in PYTHON if not b.text.startswith(">>>")],
+                         ids=lambda b: b.where)
+def test_the_script_runs_to_its_end(block, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    exec(compile(block.text, block.where, "exec"), {"__name__": "__main__"})
