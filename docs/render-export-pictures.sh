@@ -2,12 +2,14 @@
 # Draws the export page's pictures of varnoke-calc --export: the worked example's STL solid, shaded
 # by matplotlib from the facets in the file, and the first page of its SVG walls by librsvg, in
 # English and, with 8 mm glue tabs, in Chinese (the labels need a CJK font: fonts-noto-cjk).
-#   docs/render-export-pictures.sh PROGRAM   (PROGRAM: a built varnoke-calc)
+#   docs/render-export-pictures.sh PROGRAM [OUT_DIR]   (PROGRAM: a built varnoke-calc; the
+#   pictures go to OUT_DIR, docs/ unless given; scripts/screenshots.sh export runs this)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../scripts/lib.sh"
 ensure_packages python3-matplotlib python3-numpy librsvg2-bin fonts-noto-cjk
 program="$1"
+out="${2:-$here}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 design=(--a 22.86 --b 10.16 --freq 10 --gain 100 --wall 2)
@@ -17,10 +19,10 @@ design=(--a 22.86 --b 10.16 --freq 10 --gain 100 --wall 2)
 
 for name in horn:export-svg-page horn-zh:export-svg-page-zh; do
     rsvg-convert --format png --dpi-x 60 --dpi-y 60 --page-width 210mm --page-height 297mm \
-        --background-color white "$work/${name%%:*}.svg" -o "$here/${name#*:}.png"
+        --background-color white "$work/${name%%:*}.svg" -o "$out/${name#*:}.png"
 done
 
-SOURCE_DATE_EPOCH=0 /usr/bin/python3 - "$work/horn.stl" "$here/export-stl.png" <<'PYTHON'
+SOURCE_DATE_EPOCH=0 /usr/bin/python3 - "$work/horn.stl" "$out/export-stl.png" <<'PYTHON'
 import sys
 
 import matplotlib
@@ -57,4 +59,4 @@ axes.set_title("varnoke-calc --export stl: the worked example, 2 mm walls", font
 figure.tight_layout()
 figure.savefig(sys.argv[2], metadata={"Software": None})
 PYTHON
-echo "Drew $here/export-stl.png, $here/export-svg-page.png and $here/export-svg-page-zh.png"
+echo "Drew $out/export-stl.png, $out/export-svg-page.png and $out/export-svg-page-zh.png"

@@ -75,3 +75,13 @@ def test_a_broken_link_is_found():
     assert broken("docs/python.md", "performance.md#the-python-module") is None
     assert broken("docs/zh-CN/window.md", "../screenshot.png") is None
     assert broken("docs/window.md", "../../outside.md") == "leads out of the source tree"
+
+
+def test_every_picture_in_docs_is_rendered_by_the_screenshot_script():
+    # scripts/screenshots.sh names each picture it renders (docs/NAME, python-*.png for the
+    # plots) in its header; a picture none of its renderers makes would go stale unseen.
+    header = (SOURCE / "scripts/screenshots.sh").read_text(encoding="utf-8").split("\nset ", 1)[0]
+    rendered = [re.escape(name).replace(r"\*", "[^/]*")
+                for name in re.findall(r"docs/([\w.*-]+\.png)", header)]
+    pictures = [p.name for p in sorted((SOURCE / "docs").glob("*.png"))]
+    assert [n for n in pictures if not any(re.fullmatch(r, n) for r in rendered)] == []

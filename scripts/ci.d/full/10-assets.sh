@@ -108,7 +108,7 @@ done
 
 pictures_failures=$failures
 # A change to the window or to its pictures without a new screenshot shows here.
-bash scripts/screenshots.sh "$work/screens" >/dev/null
+bash scripts/screenshots.sh window "$work/screens" >/dev/null
 compare_image docs/screenshot.png "$work/screens/screenshot.png" docs/screenshot.png
 
 if [ "$failures" -ne 0 ]; then
@@ -116,7 +116,7 @@ if [ "$failures" -ne 0 ]; then
     [ "$pictures_failures" -eq 0 ] ||
         echo "    run assets/regenerate.sh and commit the pictures it draws" >&2
     [ "$failures" -eq "$pictures_failures" ] ||
-        echo "    run scripts/screenshots.sh and commit docs/screenshot.png" >&2
+        echo "    run scripts/screenshots.sh window and commit docs/screenshot.png" >&2
     exit 1
 fi
 if [ "$same_renderers" -eq 1 ]; then
