@@ -1,6 +1,9 @@
 #include "decibels.h"
 
 #include "decimal_text.h"
+#include "double_double.h"
+#include "exact_decimal.h"
+#include "natural.h"
 
 #include <algorithm>
 #include <array>
@@ -14,55 +17,30 @@
 // bits) decides the rounding when its error bound stays clear of the halfway point between two
 // doubles; otherwise fixed-point arithmetic in big integers is repeated with twice the bits
 // until it is clear. It always becomes clear: 10^(D/10) is irrational where D/10 is not whole,
-// and a whole D/10 is read as the exact decimal 1eN.
+// and a whole D/10 is read as the exact decimal 1eN. The arithmetic is double_double.h's and
+// natural.h's; this file is the algorithm.
 
 namespace varnoke {
 namespace {
 
-// The decimal taken apart: |D| = digits * 10^exponent, digits without leading or trailing zeros.
+using namespace exact;
+
+// The level taken apart: |D| = digits * 10^exponent, digits without leading or trailing zeros
+// ("" for zero).
 struct Decimal {
     bool negative = false;
     std::string digits;
     std::int64_t exponent = 0;
 };
 
-// Exponents beyond this cannot matter (the value is then 0, 1 or infinite) and keep the
-// arithmetic far from overflow.
-constexpr std::int64_t kExponentLimit = 1'000'000'000;
-
-// The decimal taken apart by the readers' own scanner; this grammar is stricter in wanting
-// digits before the point and after it, and nothing after the number.
-std::optional<Decimal> parseDecimal(std::string_view text) {
-    detail::DecimalParts parts;
-    std::size_t end = 0;
-    if (!detail::readLeadingDecimal(text, parts, end) || end != text.size() ||
-        parts.integerDigits.empty()) {
-        return std::nullopt;
+// The exact decimal with its trailing zeros moved into the exponent.
+Decimal significantDigits(const ExactDecimal& exact) {
+    if (exact.isZero()) {
+        return {};
     }
-    const auto afterInteger = static_cast<std::size_t>(parts.integerDigits.data() - text.data()) +
-                              parts.integerDigits.size();
-    if (afterInteger < text.size() && text[afterInteger] == '.' && parts.fractionDigits.empty()) {
-        return std::nullopt;
-    }
-    Decimal decimal;
-    decimal.negative = parts.negative;
-    std::int64_t exponent = 0;
-    for (char c : parts.exponentDigits) {
-        exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
-    }
-    exponent = parts.exponentNegative ? -exponent : exponent;
-    const auto fractionLength = static_cast<std::int64_t>(parts.fractionDigits.size());
-    std::string digits(parts.integerDigits);
-    digits.append(parts.fractionDigits);
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        return Decimal{decimal.negative, {}, 0};
-    }
-    const std::size_t last = digits.find_last_not_of('0');
-    decimal.exponent =
-        exponent - fractionLength + static_cast<std::int64_t>(digits.size() - 1 - last);
-    decimal.digits = digits.substr(first, last - first + 1);
-    return decimal;
+    const std::size_t last = exact.digits.find_last_not_of('0');
+    return {exact.negative, exact.digits.substr(0, last + 1),
+            exact.exponent + static_cast<std::int64_t>(exact.digits.size() - 1 - last)};
 }
 
 // The answers that need no evaluation: a level of zero, levels so small that the gain rounds
@@ -98,69 +76,6 @@ std::optional<double> gainWithoutEvaluation(const Decimal& decimal) {
     return std::nullopt;
 }
 
-// ---- Double-double arithmetic: a value is hi + lo with |lo| <= ulp(hi)/2. ----
-
-struct DoubleDouble {
-    double hi = 0;
-    double lo = 0;
-};
-
-DoubleDouble quickTwoSum(double a, double b) {
-    const double s = a + b;
-    return {s, b - (s - a)};
-}
-
-DoubleDouble twoSum(double a, double b) {
-    const double s = a + b;
-    const double bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
-}
-
-DoubleDouble split(double a) {
-    constexpr double kSplitter = 134217729.0; // 2^27 + 1
-    const double t = kSplitter * a;
-    const double hi = t - (t - a);
-    return {hi, a - hi};
-}
-
-DoubleDouble twoProduct(double a, double b) {
-    const double p = a * b;
-    const DoubleDouble as = split(a);
-    const DoubleDouble bs = split(b);
-    const double error = ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo;
-    return {p, error};
-}
-
-DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
-    DoubleDouble s = twoSum(a.hi, b.hi);
-    const DoubleDouble t = twoSum(a.lo, b.lo);
-    s.lo += t.hi;
-    s = quickTwoSum(s.hi, s.lo);
-    s.lo += t.lo;
-    return quickTwoSum(s.hi, s.lo);
-}
-
-DoubleDouble operator*(DoubleDouble a, DoubleDouble b) {
-    DoubleDouble p = twoProduct(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return quickTwoSum(p.hi, p.lo);
-}
-
-DoubleDouble operator/(DoubleDouble a, double d) {
-    const double q1 = a.hi / d;
-    const DoubleDouble p = twoProduct(q1, d);
-    const DoubleDouble s = twoSum(a.hi, -p.hi);
-    const double rest = s.lo - p.lo + a.lo;
-    const double q2 = (s.hi + rest) / d;
-    return quickTwoSum(q1, q2);
-}
-
-DoubleDouble fromInteger(std::uint64_t n) {
-    const double hi = static_cast<double>(n);
-    const auto rest = static_cast<std::int64_t>(n - static_cast<std::uint64_t>(hi));
-    return quickTwoSum(hi, static_cast<double>(rest));
-}
-
 constexpr DoubleDouble kLog2Of10{0x1.a934f0979a371p+1, 0x1.7f2495fb7fa6dp-53};
 constexpr DoubleDouble kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 
@@ -168,12 +83,6 @@ constexpr DoubleDouble kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 // than 10^-32 of itself, far inside the error bound.
 constexpr std::size_t kQuickDigits = 36;
 constexpr std::size_t kChunkDigits = 18;
-
-// The powers of ten that are exact doubles, written out rather than left to a C library's pow.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::int64_t kLargestExactPower = 22;
 
 std::uint64_t chunkValue(std::string_view digits) {
     std::uint64_t value = 0;
@@ -190,16 +99,18 @@ DoubleDouble tenthOf(const Decimal& decimal) {
     DoubleDouble value = fromInteger(chunkValue(digits.substr(0, kChunkDigits)));
     if (digits.size() > kChunkDigits) {
         const std::string_view rest = digits.substr(kChunkDigits);
-        value =
-            value * DoubleDouble{kExactPowersOfTen[rest.size()], 0} + fromInteger(chunkValue(rest));
+        value = value * DoubleDouble{detail::kExactPowersOfTen[rest.size()], 0} +
+                fromInteger(chunkValue(rest));
     }
     std::int64_t exponent =
         decimal.exponent - 1 + static_cast<std::int64_t>(decimal.digits.size() - digits.size());
     for (; exponent > 0; --exponent) {
         value = value * DoubleDouble{10, 0};
     }
+    constexpr std::int64_t kLargestExactPower = detail::kLargestExactPower;
     for (; exponent < 0; exponent += kLargestExactPower) {
-        value = value / kExactPowersOfTen[std::min(-exponent, kLargestExactPower)];
+        value = value / detail::kExactPowersOfTen[static_cast<std::size_t>(
+                            std::min(-exponent, kLargestExactPower))];
     }
     return decimal.negative ? DoubleDouble{-value.hi, -value.lo} : value;
 }
@@ -235,151 +146,6 @@ DoubleDouble expMinusOne(DoubleDouble r) {
         sum = sum * (DoubleDouble{2, 0} + sum);
     }
     return sum;
-}
-
-// ---- Natural numbers in 32-bit words, least significant first, for the exact evaluation. ----
-
-using Natural = std::vector<std::uint32_t>;
-
-void trim(Natural& n) {
-    while (!n.empty() && n.back() == 0) {
-        n.pop_back();
-    }
-}
-
-Natural fromU64(std::uint64_t value) {
-    Natural n{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
-    trim(n);
-    return n;
-}
-
-std::size_t bitLength(const Natural& n) {
-    if (n.empty()) {
-        return 0;
-    }
-    std::size_t bits = 32 * (n.size() - 1);
-    for (std::uint32_t top = n.back(); top != 0; top >>= 1) {
-        ++bits;
-    }
-    return bits;
-}
-
-int compare(const Natural& a, const Natural& b) {
-    if (a.size() != b.size()) {
-        return a.size() < b.size() ? -1 : 1;
-    }
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i]) {
-            return a[i] < b[i] ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
-Natural add(const Natural& a, const Natural& b) {
-    Natural sum(std::max(a.size(), b.size()) + 1, 0);
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        carry += (i < a.size() ? a[i] : 0ULL) + (i < b.size() ? b[i] : 0ULL);
-        sum[i] = static_cast<std::uint32_t>(carry);
-        carry >>= 32;
-    }
-    trim(sum);
-    return sum;
-}
-
-// a - b for a >= b.
-Natural subtract(const Natural& a, const Natural& b) {
-    Natural difference(a.size(), 0);
-    std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::int64_t d = static_cast<std::int64_t>(a[i]) - (i < b.size() ? b[i] : 0) - borrow;
-        borrow = d < 0 ? 1 : 0;
-        difference[i] = static_cast<std::uint32_t>(d + (borrow << 32));
-    }
-    trim(difference);
-    return difference;
-}
-
-Natural multiply(const Natural& a, const Natural& b) {
-    if (a.empty() || b.empty()) {
-        return {};
-    }
-    Natural product(a.size() + b.size(), 0);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::uint64_t carry = 0;
-        for (std::size_t j = 0; j < b.size(); ++j) {
-            carry += static_cast<std::uint64_t>(a[i]) * b[j] + product[i + j];
-            product[i + j] = static_cast<std::uint32_t>(carry);
-            carry >>= 32;
-        }
-        product[i + b.size()] = static_cast<std::uint32_t>(carry);
-    }
-    trim(product);
-    return product;
-}
-
-Natural multiplySmall(const Natural& a, std::uint32_t factor) {
-    return multiply(a, fromU64(factor));
-}
-
-// a / divisor, rounded down.
-Natural divideSmall(const Natural& a, std::uint32_t divisor) {
-    Natural quotient(a.size(), 0);
-    std::uint64_t remainder = 0;
-    for (std::size_t i = a.size(); i-- > 0;) {
-        remainder = (remainder << 32) | a[i];
-        quotient[i] = static_cast<std::uint32_t>(remainder / divisor);
-        remainder %= divisor;
-    }
-    trim(quotient);
-    return quotient;
-}
-
-Natural shiftLeft(const Natural& a, std::size_t bits) {
-    if (a.empty()) {
-        return {};
-    }
-    Natural shifted(a.size() + bits / 32 + 1, 0);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::uint64_t word = static_cast<std::uint64_t>(a[i]) << (bits % 32);
-        shifted[i + bits / 32] |= static_cast<std::uint32_t>(word);
-        shifted[i + bits / 32 + 1] |= static_cast<std::uint32_t>(word >> 32);
-    }
-    trim(shifted);
-    return shifted;
-}
-
-Natural shiftRight(const Natural& a, std::size_t bits) {
-    if (bits / 32 >= a.size()) {
-        return {};
-    }
-    Natural shifted(a.size() - bits / 32, 0);
-    for (std::size_t i = 0; i < shifted.size(); ++i) {
-        std::uint64_t word = a[i + bits / 32];
-        if (i + bits / 32 + 1 < a.size()) {
-            word |= static_cast<std::uint64_t>(a[i + bits / 32 + 1]) << 32;
-        }
-        shifted[i] = static_cast<std::uint32_t>(word >> (bits % 32));
-    }
-    trim(shifted);
-    return shifted;
-}
-
-Natural lowBits(const Natural& a, std::size_t bits) {
-    return subtract(a, shiftLeft(shiftRight(a, bits), bits));
-}
-
-Natural powerOfTwo(std::size_t bits) {
-    return shiftLeft(Natural{1}, bits);
-}
-
-std::uint64_t toU64(const Natural& n) {
-    std::uint64_t value = 0;
-    for (std::size_t i = std::min<std::size_t>(n.size(), 2); i-- > 0;) {
-        value = (value << 32) | n[i];
-    }
-    return value;
 }
 
 // The leading 64 bits as a double times 2^-fractionBits: good enough to choose k.
@@ -423,14 +189,6 @@ Logarithms logarithms(std::size_t fractionBits) {
     return {ln2, ln10};
 }
 
-Natural naturalFromDigits(std::string_view digits) {
-    Natural n;
-    for (char digit : digits) {
-        n = add(multiplySmall(n, 10), fromU64(static_cast<std::uint64_t>(digit - '0')));
-    }
-    return n;
-}
-
 // e^r for 0 <= r < 0.7 by its Taylor series.
 Fixed exponential(const Fixed& r, std::size_t fractionBits) {
     Natural term = powerOfTwo(fractionBits);
@@ -449,7 +207,7 @@ Fixed exponential(const Fixed& r, std::size_t fractionBits) {
 std::optional<double> exactGainAt(const Decimal& decimal, std::size_t fractionBits) {
     const Logarithms logs = logarithms(fractionBits);
     // |y| = |D/10| ln 10 = digits * 10^(exponent - 1) * ln 10, exponent - 1 < 0 here.
-    Natural y = multiply(naturalFromDigits(decimal.digits), logs.ln10.value);
+    Natural y = multiply(fromDigits(decimal.digits), logs.ln10.value);
     std::int64_t tenths = 1 - decimal.exponent;
     for (; tenths >= 9; tenths -= 9) {
         y = divideSmall(y, 1'000'000'000);
@@ -552,18 +310,30 @@ double exactGain(const Decimal& decimal) {
     }
 }
 
-// The level a text writes, taken apart once, and the gain where it needs no evaluation; otherwise
-// what evaluate gives.
+// The gain of a level where it needs no evaluation; otherwise what evaluate gives.
 template <typename Evaluate>
-std::optional<double> gainOfText(std::string_view text, const Evaluate& evaluate) {
-    const std::optional<Decimal> decimal = parseDecimal(text);
-    if (!decimal) {
-        return std::nullopt;
-    }
-    if (const std::optional<double> plain = gainWithoutEvaluation(*decimal)) {
+std::optional<double> gainOfLevel(const ExactDecimal& level, const Evaluate& evaluate) {
+    const Decimal decimal = significantDigits(level);
+    if (const std::optional<double> plain = gainWithoutEvaluation(decimal)) {
         return plain;
     }
-    return evaluate(*decimal);
+    return evaluate(decimal);
+}
+
+// The same for the level a text writes.
+template <typename Evaluate>
+std::optional<double> gainOfText(std::string_view text, const Evaluate& evaluate) {
+    const std::optional<ExactDecimal> level = readPlainExactDecimal(text);
+    if (!level) {
+        return std::nullopt;
+    }
+    return gainOfLevel(*level, evaluate);
+}
+
+// Both ways: the quick one where it is sure, the exact one otherwise.
+double quickOrExactGain(const Decimal& decimal) {
+    const std::optional<double> quick = quickGain(decimal);
+    return quick ? *quick : exactGain(decimal);
 }
 
 } // namespace
@@ -581,10 +351,17 @@ std::optional<double> gainFromDecibelsExactly(std::string_view text) {
 } // namespace detail
 
 std::optional<double> gainFromDecibels(std::string_view text) {
-    return gainOfText(text, [](const Decimal& decimal) {
-        const std::optional<double> quick = quickGain(decimal);
-        return quick ? *quick : exactGain(decimal);
-    });
+    return gainOfText(text, quickOrExactGain);
+}
+
+double gainFromDecibels(const ExactDecimal& level) {
+    return *gainOfLevel(level, quickOrExactGain);
+}
+
+std::optional<double> gainFromTypedDecibels(std::string_view text,
+                                            const NumberConventions& conventions) {
+    const std::optional<ExactDecimal> level = readExactDecimal(text, conventions);
+    return level ? std::optional<double>(gainFromDecibels(*level)) : std::nullopt;
 }
 
 } // namespace varnoke

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "conversions.h"
+#include "exact_decimal.h"
+
 #include <optional>
 #include <string_view>
 
@@ -9,6 +12,14 @@ namespace varnoke {
 // decimal written in the text ([+-]digits[.digits][(e|E)[+-]digits], ASCII); nothing when the
 // text is no such decimal. The same bits on every platform and C library: no pow() is involved.
 std::optional<double> gainFromDecibels(std::string_view decimal);
+
+// The same for a level already read.
+double gainFromDecibels(const ExactDecimal& level);
+
+// The gain for a level typed in any form the core's reader takes in the conventions, as
+// varnoke-calc --gain-db and Python's gain_from_db read it; nothing for a text that is no number.
+std::optional<double> gainFromTypedDecibels(std::string_view text,
+                                            const NumberConventions& conventions = {});
 
 } // namespace varnoke
 

@@ -46,6 +46,13 @@ struct DecimalParts {
 // every field of a batch.)
 bool readLeadingDecimal(std::string_view text, DecimalParts& parts, std::size_t& end);
 
+// Exponents far beyond the double range all mean the same; clamping keeps sums of exponents
+// and digit counts from overflowing whatever the text says.
+inline constexpr std::int64_t kExponentClamp = 1'000'000'000;
+
+// The written exponent, clamped to kExponentClamp either way.
+std::int64_t clampedExponent(const DecimalParts& parts);
+
 // Most typed numbers have few digits: a mantissa of at most 15 digits and a power of ten of at
 // most 22 either way are exact doubles, so one multiplication or division, rounded once, gives
 // the correctly rounded value.

@@ -19,22 +19,6 @@ namespace varnoke {
 namespace detail {
 namespace {
 
-// Exponents far beyond the double range all mean the same; clamping keeps the sums below from
-// overflowing whatever the text says.
-constexpr std::int64_t kExponentClamp = 1'000'000'000;
-
-std::int64_t clampedExponent(const DecimalParts& parts) {
-    std::int64_t value = 0;
-    for (char c : parts.exponentDigits) {
-        value = value * 10 + (c - '0');
-        if (value > kExponentClamp) {
-            value = kExponentClamp;
-            break;
-        }
-    }
-    return parts.exponentNegative ? -value : value;
-}
-
 // The power of ten of the leading significant digit, or nothing for a zero mantissa.
 std::optional<std::int64_t> leadingDecimalPower(const DecimalParts& parts) {
     const std::size_t firstNonZeroInteger = parts.integerDigits.find_first_not_of('0');
@@ -208,6 +192,18 @@ bool readLeadingDecimal(std::string_view text, DecimalParts& parts, std::size_t&
     }
     end = pos;
     return true;
+}
+
+std::int64_t clampedExponent(const DecimalParts& parts) {
+    std::int64_t value = 0;
+    for (char c : parts.exponentDigits) {
+        value = value * 10 + (c - '0');
+        if (value > kExponentClamp) {
+            value = kExponentClamp;
+            break;
+        }
+    }
+    return parts.exponentNegative ? -value : value;
 }
 
 } // namespace detail

@@ -3,6 +3,8 @@
 #include "cli/messages.h"
 
 #include "calc/conversions.h"
+#include "calc/exact_decimal.h"
+#include "calc/natural.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,19 +14,6 @@
 
 namespace varnoke::cli {
 
-// A number exactly as typed: sign, the decimal digits without leading zeros ("0" for zero) and
-// the power of ten of the last one.
-struct ExactDecimal {
-    bool negative = false;
-    std::string digits = "0";
-    std::int64_t exponent = 0;
-};
-
-// Reads a number in any form the core's reader takes in the given conventions, without
-// rounding; nothing for any other text.
-std::optional<ExactDecimal> readExactDecimal(std::string_view text,
-                                             const NumberConventions& conventions);
-
 // Why a range cannot be used; the text names the range.
 class RangeError : public ProgramError {
 public:
@@ -33,7 +22,8 @@ public:
 
 // The values START + i*STEP from START up to STOP (down, for a negative step), STOP included
 // when it is reached, computed exactly from the typed digits. Each value is written back as a
-// plain decimal text, so that it is read as if the user had typed it.
+// plain decimal text, so that it is read as if the user had typed it. The bounds are read by
+// the core's exact reader (calc/exact_decimal.h).
 class DecimalRange {
 public:
     // Throws RangeError when a bound is not a number, the step is zero or points away from
@@ -50,9 +40,9 @@ private:
 
     // START and STEP as whole numbers of units of 10^m_exponent.
     bool m_startNegative = false;
-    std::string m_start;
+    exact::Natural m_start;
     bool m_stepNegative = false;
-    std::string m_step;
+    exact::Natural m_step;
     std::int64_t m_exponent = 0;
     std::uint64_t m_count = 0;
     std::string m_decimalSeparator;

@@ -8,8 +8,7 @@
 namespace varnoke::cli {
 
 double gainFromDecibels(std::string_view decibels, const NumberConventions& conventions) {
-    const std::optional<std::string> decimal = numericTextAsDecimal(decibels, conventions);
-    return decimal ? varnoke::gainFromDecibels(*decimal).value_or(NAN) : NAN;
+    return varnoke::gainFromTypedDecibels(decibels, conventions).value_or(NAN);
 }
 
 std::string shortestText(double value, const NumberConventions& conventions) {

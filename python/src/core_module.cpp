@@ -210,9 +210,15 @@ std::string formatOne(double value) {
     return formatNumber(value);
 }
 
-// The decimal a level in decibels stands for: a text as the core reads it, an int in all its
-// digits, and any other number in the shortest digits of its double (0.1 is "0.1", as typed).
-std::string decibelDecimal(const py::handle& db) {
+// The decimal a level in decibels stands for, exactly, with its text for messages: a text as
+// the core reads it, an int in all its digits, and any other number in the shortest digits of
+// its double (0.1 is "0.1", as typed).
+struct Level {
+    ExactDecimal decimal;
+    std::string shown;
+};
+
+Level decibelLevel(const py::handle& db) {
     if (py::isinstance<py::str>(db)) {
         std::string text;
         try {
@@ -220,13 +226,20 @@ std::string decibelDecimal(const py::handle& db) {
         } catch (const py::cast_error&) {
             // Lone surrogates cannot be written as UTF-8, so they are no number either.
         }
-        if (std::optional<std::string> decimal = numericTextAsDecimal(text)) {
-            return *decimal;
+        if (std::optional<ExactDecimal> decimal = readExactDecimal(text)) {
+            return {*decimal, std::string(py::repr(db))};
         }
         throw py::value_error("db: " + std::string(py::repr(db)) + " is not a number");
     }
+    const auto plainLevel = [](const std::string& written) {
+        const std::optional<ExactDecimal> decimal = readPlainExactDecimal(written);
+        if (!decimal) {
+            throw py::value_error("db: " + written + " is not a decimal");
+        }
+        return Level{*decimal, written};
+    };
     if (py::isinstance<py::int_>(db) && !py::isinstance<py::bool_>(db)) {
-        return py::str(db);
+        return plainLevel(py::str(db));
     }
     if (!PyNumber_Check(db.ptr())) {
         throw py::type_error("db: expected a number or a text, not " +
@@ -236,20 +249,17 @@ std::string decibelDecimal(const py::handle& db) {
     if (!std::isfinite(value.cast<double>())) {
         throw py::value_error("db: " + std::string(py::repr(db)) + " is not a finite number");
     }
-    return py::repr(value);
+    return plainLevel(py::repr(value));
 }
 
 double gainFromDb(const py::object& db) {
-    const std::string decimal = decibelDecimal(db);
-    const std::optional<double> gain = gainFromDecibels(decimal);
-    if (!gain) {
-        throw py::value_error("db: " + decimal + " is not a decimal");
-    }
+    const Level level = decibelLevel(db);
+    const double gain = gainFromDecibels(level.decimal);
     // As design() refuses a gain beyond the double range, this refuses to make one.
-    if (!std::isfinite(*gain)) {
-        throw py::value_error("db: the gain for " + decimal + " dB is beyond the double range");
+    if (!std::isfinite(gain)) {
+        throw py::value_error("db: the gain for " + level.shown + " dB is beyond the double range");
     }
-    return *gain;
+    return gain;
 }
 
 // Walks the elements of broadcast arrays of one shape in C order, whatever their strides (a
