@@ -11,7 +11,7 @@ inline constexpr std::string_view kMessageTitle = "------温馨提示------";
 // The warning shown when a calculation stopped for the given reason (not None).
 std::string_view stopReasonPrompt(StopReason reason);
 
-// The warning shown when the input field Text1...Text4 is not a number; empty for other fields.
+// The warning shown when an input field (kInputColumns) is not a number; empty for other fields.
 std::string_view invalidInputPrompt(FieldId field);
 
 // What a click on the Calculate button does: validate the four inputs in order, remind the user

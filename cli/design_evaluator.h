@@ -13,10 +13,16 @@
 
 namespace varnoke::cli {
 
-inline constexpr std::size_t kInputCount = 4;
+inline constexpr std::size_t kInputCount = kHornInputCount;
 
-// The inputs in the window's order, under their column names.
-inline constexpr std::array<std::string_view, kInputCount> kInputNames = {"a", "b", "freq", "gain"};
+// The inputs in the window's order, under their column names (the core's kInputColumns).
+inline constexpr std::array<std::string_view, kInputCount> kInputNames = [] {
+    std::array<std::string_view, kInputCount> names;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        names[i] = kInputColumns[i].name;
+    }
+    return names;
+}();
 inline constexpr std::string_view kGainDbName = "gain_db";
 
 // The code for an input that is no number, and for a row that cannot be read.

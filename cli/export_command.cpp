@@ -119,10 +119,12 @@ FlareLength flareLengthOption(const std::optional<std::string>& name) {
 
 HornInputs designInputs(const std::array<std::string_view, kInputCount>& texts, bool inDecibels,
                         const NumberConventions& conventions) {
-    return {*readNumericText(texts[0], conventions), *readNumericText(texts[1], conventions),
-            *readNumericText(texts[2], conventions),
-            inDecibels ? gainFromDecibels(texts[3], conventions)
-                       : *readNumericText(texts[3], conventions)};
+    std::array<double, kInputCount> values{};
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        values[i] = inDecibels && i == kInputCount - 1 ? gainFromDecibels(texts[i], conventions)
+                                                       : *readNumericText(texts[i], conventions);
+    }
+    return hornInputs(values);
 }
 
 Language messageHornLanguage() {

@@ -29,8 +29,7 @@ std::string_view outcomeMessage(const DesignRow& row) {
     case Kind::Stopped:
         return stopReasonPrompt(outcome.design.stopReason);
     case Kind::NotANumber:
-        return invalidInputPrompt(static_cast<FieldId>(static_cast<int>(FieldId::Text1) +
-                                                       static_cast<int>(outcome.invalidInput)));
+        return kInputColumns[outcome.invalidInput].invalidPrompt;
     case Kind::BadRow:
         break;
     }

@@ -1,8 +1,10 @@
 "use strict";
-// The page's side of the Calculate command: it hands the four input texts and the browser's
+// The page's side of the Calculate command: it hands the input texts and the browser's
 // number conventions to the core, then plays back what the core did, one message box at a time.
 (() => {
-  const inputIds = ["Text1", "Text2", "Text3", "Text4"];
+  // The input fields' ids in the order the core reads them, from its table of the inputs.
+  let inputIds = [];
+  const inputField = (name, core) => core.inputFields().find((f) => f.name === name).field;
 
   // The conventions of the browser's language, as the window takes them from the system locale:
   // decimal and group symbols, the group sizes and the zero digit, read off a formatted number.
@@ -104,7 +106,8 @@
       option.textContent = `${guide.eia} · ${guide.iec} · ${guide.bj}（${guide.a} × ${guide.b} mm，${guide.low}–${guide.high} GHz）`;
       list.append(option);
     }
-    const sides = () => [document.getElementById("Text1"), document.getElementById("Text2")];
+    const sideIds = [inputField("a", core), inputField("b", core)];
+    const sides = () => sideIds.map((id) => document.getElementById(id));
     // The sides in the numbers of the moment, as a calculation reads them.
     let filled = null;
     list.addEventListener("change", () => {
@@ -188,6 +191,7 @@
   }
 
   function start(core) {
+    inputIds = core.inputFields().map((f) => f.field);
     let running = false;
     calculateButton.addEventListener("click", async () => {
       if (running) return; // a box of the last click is still open
@@ -205,7 +209,7 @@
     exportChoice("ExportKind").addEventListener("change", followKind);
     followKind();
     document.getElementById("ExportButton").addEventListener("click", () => exportNow(core));
-    document.getElementById("Text1").focus();
+    document.getElementById(inputIds[0]).focus();
     document.documentElement.setAttribute("data-ready", "");
   }
 

@@ -8,6 +8,7 @@
 #include "calc/conversions.h"
 #include "calc/design_view.h"
 #include "calc/dimensioning.h"
+#include "calc/result_names.h"
 #include "horn/export.h"
 #include "horn/waveguides.h"
 
@@ -26,8 +27,6 @@ namespace {
 
 using emscripten::val;
 
-constexpr std::size_t kInputCount = 4;
-
 std::string fieldName(FieldId field) {
     return "Text" + std::to_string(static_cast<int>(field));
 }
@@ -38,12 +37,16 @@ std::string_view iconName(MessageIcon icon) {
 
 class PageView final : public DesignView {
 public:
-    explicit PageView(std::array<std::string, kInputCount> inputs)
+    explicit PageView(std::array<std::string, kHornInputCount> inputs)
         : m_inputs(std::move(inputs)) {}
 
     std::string fieldText(FieldId field) const override {
-        const auto index = static_cast<std::size_t>(static_cast<int>(field) - 1);
-        return index < m_inputs.size() ? m_inputs[index] : std::string();
+        for (std::size_t i = 0; i < kHornInputCount; ++i) {
+            if (kInputColumns[i].field == field) {
+                return m_inputs[i];
+            }
+        }
+        return {};
     }
 
     void setFieldText(FieldId field, std::string_view text) override {
@@ -66,7 +69,7 @@ public:
     val steps() const { return m_steps; }
 
 private:
-    std::array<std::string, kInputCount> m_inputs;
+    std::array<std::string, kHornInputCount> m_inputs;
     val m_steps = val::array();
 };
 
@@ -80,11 +83,11 @@ NumberConventions readConventions(const val& given) {
     return conventions;
 }
 
-// texts: the four input texts, Text1 to Text4; conventions: an object with the members of
+// texts: the input texts in kInputColumns' order; conventions: an object with the members of
 // NumberConventions. Returns the steps: {kind: "write", field, text} and
 // {kind: "message", prompt, title, icon}.
 val calculate(const val& texts, const val& conventions) {
-    std::array<std::string, kInputCount> inputs;
+    std::array<std::string, kHornInputCount> inputs;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         inputs[i] = texts[i].as<std::string>();
     }
@@ -95,7 +98,7 @@ val calculate(const val& texts, const val& conventions) {
 
 // The four inputs as the Calculate command reads them, or nothing where one is no number.
 std::optional<HornInputs> readInputs(const val& texts, const NumberConventions& conventions) {
-    std::array<double, kInputCount> values{};
+    std::array<double, kHornInputCount> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::optional<double> value =
             readNumericText(texts[i].as<std::string>(), conventions);
@@ -104,7 +107,7 @@ std::optional<HornInputs> readInputs(const val& texts, const NumberConventions& 
         }
         values[i] = *value;
     }
-    return HornInputs{values[0], values[1], values[2], values[3]};
+    return hornInputs(values);
 }
 
 // Whether the Calculate command reaches all seven results for these texts: only then does the
@@ -183,9 +186,33 @@ val exportFile(const val& texts, const val& conventions, const val& choices) {
     return answer;
 }
 
+// The inputs and the results as the core's tables list them: {name, unit, field}, field being
+// the id of the page's element, which is the window's control name.
+template <typename Column, std::size_t N> val columnList(const std::array<Column, N>& columns) {
+    val list = val::array();
+    for (const Column& column : columns) {
+        val entry = val::object();
+        entry.set("name", std::string(column.name));
+        entry.set("unit", std::string(column.unit));
+        entry.set("field", fieldName(column.field));
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
+val inputFields() {
+    return columnList(kInputColumns);
+}
+
+val resultFields() {
+    return columnList(kResultColumns);
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(varnoke_page) {
+    emscripten::function("inputFields", &inputFields);
+    emscripten::function("resultFields", &resultFields);
     emscripten::function("calculate", &calculate);
     emscripten::function("designComplete", &designComplete);
     emscripten::function("waveguideList", &waveguideList);

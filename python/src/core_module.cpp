@@ -29,9 +29,6 @@ namespace py = pybind11;
 namespace varnoke::python {
 namespace {
 
-// The keyword names of the four inputs, in the window's order.
-constexpr std::array<const char*, 4> kInputNames = {"a", "b", "freq", "gain"};
-
 // Characters in the longest text formatNumber writes with the default conventions,
 // "-1.23456789012345E-308": the width of design_many's text arrays.
 constexpr std::size_t kTextWidth = 22;
@@ -42,8 +39,9 @@ std::string attributeName(const ResultColumn& column) {
     return isIdentifier ? std::string(column.name) : std::string("ratio");
 }
 
+// The keyword names of the inputs are the core's (kInputColumns), in the window's order.
 std::string inputName(std::size_t input) {
-    return kInputNames[input];
+    return std::string(kInputColumns[input].name);
 }
 
 [[noreturn]] void throwNotFinite(std::size_t input, const std::string& shown) {
@@ -67,9 +65,9 @@ double readText(const py::handle& value, std::size_t input) {
     const std::optional<double> number = readNumericText(text);
     if (!number) {
         // The window's own warning for the field follows, in its words.
-        const auto field = static_cast<FieldId>(static_cast<int>(FieldId::Text1) + input);
         throw py::value_error(inputName(input) + ": " + std::string(py::repr(value)) +
-                              " is not a number (" + std::string(invalidInputPrompt(field)) + ")");
+                              " is not a number (" +
+                              std::string(kInputColumns[input].invalidPrompt) + ")");
     }
     return *number;
 }
@@ -161,8 +159,12 @@ Design design(py::object a, py::object b, const py::object& freq, const py::obje
         b = py::float_(guide->b);
     }
     // A missing input is None, which is no number: the same TypeError naming it.
-    const HornInputs inputs{readInput(a, 0), readInput(b, 1), readInput(freq, 2),
-                            readInput(gain, 3)};
+    const std::array<py::handle, kHornInputCount> given{a, b, freq, gain};
+    std::array<double, kHornInputCount> values{};
+    for (std::size_t i = 0; i < kHornInputCount; ++i) {
+        values[i] = readInput(given[i], i);
+    }
+    const HornInputs inputs = hornInputs(values);
     return Design{inputs, designHorn(inputs)};
 }
 
@@ -315,9 +317,8 @@ private:
 
 // The first input of a design that is not finite, if any.
 std::optional<std::size_t> firstNonFinite(const HornInputs& in) {
-    const std::array<double, 4> values{in.a, in.b, in.freq, in.gain};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!std::isfinite(values[i])) {
+    for (std::size_t i = 0; i < kHornInputCount; ++i) {
+        if (!std::isfinite(in.*kInputColumns[i].value)) {
             return i;
         }
     }
@@ -386,7 +387,7 @@ std::vector<py::ssize_t> commonShape(const std::array<py::array_t<double>, N>& i
 // each allocated once before the loop, which runs without the GIL.
 py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
                       py::array_t<double> gain, bool withTexts) {
-    const std::array<py::array_t<double>, 4> inputs{a, b, freq, gain};
+    const std::array<py::array_t<double>, kHornInputCount> inputs{a, b, freq, gain};
     const std::vector<py::ssize_t> shape = commonShape(inputs);
 
     py::dict result;
@@ -421,11 +422,10 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
     py::ssize_t k = 0;
     {
         py::gil_scoped_release release;
-        StridedWalk<4> walk(inputs, shape);
+        StridedWalk<kHornInputCount> walk(inputs, shape);
         for (; k < count && !badInput; walk.nextRow()) {
             for (py::ssize_t column = 0; column < walk.rowLength(); ++column, ++k) {
-                const std::array<double, 4> v = walk.at(column);
-                const HornInputs in{v[0], v[1], v[2], v[3]};
+                const HornInputs in = hornInputs(walk.at(column));
                 if ((badInput = firstNonFinite(in))) {
                     break;
                 }
@@ -546,6 +546,11 @@ PYBIND11_MODULE(_core, module) {
     module.doc() = "The Varnoke calculation core: the window's designs and digits.";
     module.attr("__version__") = VARNOKE_VERSION;
     module.attr("TEXT_WIDTH") = kTextWidth;
+    py::tuple inputNames(kHornInputCount);
+    for (std::size_t i = 0; i < kHornInputCount; ++i) {
+        inputNames[i] = py::str(inputName(i));
+    }
+    module.attr("_INPUT_NAMES") = inputNames;
 
     py::class_<Design> designClass(module, "Design",
                                    "One horn design: the results computed, their texts as the "

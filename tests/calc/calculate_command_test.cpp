@@ -1,4 +1,5 @@
 #include "calc/calculate_command.h"
+#include "calc/result_names.h"
 #include "tests/calc/recording_view.h"
 #include "tests/calc/sample_conventions.h"
 
@@ -311,6 +312,60 @@ TEST(RunCalculationTest, AMegabyteTextIsWarnedAboutQuickly) {
     runCalculation(digits);
     ASSERT_EQ(messagesOf(digits).size(), 1u);
     EXPECT_EQ(messagesOf(digits)[0].text, "长边（a）输入有误，请检查！") << "too large a number";
+}
+
+// --- The tables of the inputs and results, which the command reads --------------------------
+
+// The worked example's texts, in the inputs table's order.
+const std::array<std::string, kHornInputCount> kWorkedExampleTexts = {"22.86", "10.16", "10",
+                                                                      "100"};
+
+RecordingView viewOfTexts(const std::array<std::string, kHornInputCount>& texts) {
+    RecordingView view;
+    for (std::size_t i = 0; i < kHornInputCount; ++i) {
+        view.fields[kInputColumns[i].field] = texts[i];
+    }
+    return view;
+}
+
+TEST(ColumnTableTest, TheCommandReadsEachInputFromItsRowsFieldAndWritesEachResultToItsRows) {
+    RecordingView view = viewOfTexts(kWorkedExampleTexts);
+    runCalculation(view);
+    const HornDesign design = designHorn(hornInputs({22.86, 10.16, 10, 100}));
+    ASSERT_EQ(design.resultsDone, kHornResultCount);
+    std::vector<std::string> expected;
+    for (const ResultColumn& result : kResultColumns) {
+        expected.push_back("write Text" + std::to_string(static_cast<int>(result.field)) + " " +
+                           formatNumber(design.*result.value));
+    }
+    EXPECT_EQ(writesOf(view), expected);
+    EXPECT_EQ(writesOf(view), kWorkedExampleWrites);
+}
+
+TEST(ColumnTableTest, AnInputThatIsNoNumberGetsItsRowsPrompt) {
+    for (std::size_t i = 0; i < kHornInputCount; ++i) {
+        std::array<std::string, kHornInputCount> texts = kWorkedExampleTexts;
+        texts[i] = "x";
+        RecordingView view = viewOfTexts(texts);
+        runCalculation(view);
+        const std::vector<RecordingView::Call> messages = messagesOf(view);
+        ASSERT_EQ(messages.size(), 1u) << kInputColumns[i].name;
+        EXPECT_EQ(messages[0].text, kInputColumns[i].invalidPrompt);
+        EXPECT_EQ(invalidInputPrompt(kInputColumns[i].field), kInputColumns[i].invalidPrompt);
+        EXPECT_TRUE(writesOf(view).empty());
+    }
+}
+
+TEST(ColumnTableTest, EveryFieldOfTheWindowIsInOneRow) {
+    std::vector<int> fields;
+    for (const InputColumn& input : kInputColumns) {
+        fields.push_back(static_cast<int>(input.field));
+    }
+    for (const ResultColumn& result : kResultColumns) {
+        fields.push_back(static_cast<int>(result.field));
+    }
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(fields, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 } // namespace

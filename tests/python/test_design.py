@@ -174,3 +174,22 @@ def test_every_function_and_property_is_documented():
         assert getattr(varnoke, name).__doc__, name
     for attribute in ATTRIBUTES + ["texts", "results_done", "stop", "message"]:
         assert getattr(varnoke.Design, attribute).__doc__, attribute
+
+
+def test_the_inputs_are_the_cores_table_of_inputs(program):
+    """design() and design_many() take the inputs the core's table names, in its order, and a
+    wrong entry gets the window's prompt for that row, as varnoke-calc gives it."""
+    import inspect
+
+    names = varnoke._core._INPUT_NAMES
+    assert list(inspect.signature(varnoke.design_many).parameters)[:len(names)] == list(names)
+    worked = dict(zip(names, ("22.86", "10.16", "10", "100")))
+    for name in names:
+        wrong = {**worked, name: "x"}
+        done = program(*(part for key, text in wrong.items() for part in (f"--{key}", text)))
+        prompt = done.stdout.split("not_a_number: ", 1)[1].strip()
+        with pytest.raises(ValueError) as raised:
+            varnoke.design(**wrong)
+        assert str(raised.value) == f"{name}: 'x' is not a number ({prompt})"
+        with pytest.raises(ValueError, match=f"^{name}: the value at"):
+            varnoke.design_many(**{**{k: 1.0 for k in names}, name: [1.0, math.inf]})

@@ -47,8 +47,23 @@ const core = await require(corePath)({
   wasmBinary: readFileSync(corePath.replace(/\.js$/, ".wasm")),
 });
 
+// The page reads the core's tables of the inputs and results: the inputs are the program's
+// columns, in its order, and the results go to the fields the window writes them to.
+const inputNames = core.inputFields().map((f) => f.name);
+if (inputNames.join(",") !== "a,b,freq,gain") {
+  throw new Error(`the core's inputs are ${inputNames}, the program's columns a,b,freq,gain`);
+}
+const resultIds = core.resultFields().map((f) => f.field);
+if (resultIds.join(",") !== resultFields.join(",")) {
+  throw new Error(`the core writes the results to ${resultIds}, not ${resultFields}`);
+}
+
 const random = randomSource(Number(seedText));
 const designs = [...edgeDesigns];
+// The worked example with each input in turn no number: each field's own prompt.
+for (let i = 0; i < inputNames.length; ++i) {
+  designs.push(["22.86", "10.16", "10", "100"].map((text, k) => (k === i ? "x" : text)));
+}
 for (let i = 0; i < Number(countText); ++i) designs.push(randomDesign(random));
 
 const native = nativeAnswers(nativeProgram, designs);

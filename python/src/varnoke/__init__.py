@@ -22,7 +22,7 @@ import numpy as np
 import numpy.typing as npt
 
 from ._core import Design, __version__, design, format_number, gain_from_db
-from ._core import _analyze_arrays, _design_arrays, _export, _pattern_arrays
+from ._core import _INPUT_NAMES, _analyze_arrays, _design_arrays, _export, _pattern_arrays
 
 __all__ = [
     "Design",
@@ -36,7 +36,6 @@ __all__ = [
     "pattern",
 ]
 
-_INPUT_NAMES = ("a", "b", "freq", "gain")
 
 ArrayInput = Union[float, npt.ArrayLike]
 

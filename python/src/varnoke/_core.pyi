@@ -4,6 +4,8 @@ import numpy as np
 
 __version__: str
 TEXT_WIDTH: int
+# The inputs' names in the window's order, as design() and design_many() take them.
+_INPUT_NAMES: Tuple[str, ...]
 
 Input = Union[float, int, str]
 
