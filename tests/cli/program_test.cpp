@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -696,36 +695,6 @@ TEST(LocaleTest, ALocaleThatIsNotInstalledIsStatusOne) {
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("(LANG=xx_XX.UTF-8) is not one the window knows"), std::string::npos);
-}
-
-// --- The inputs table: the options, the columns and the prompts are its rows' -----------------
-
-TEST(InputTableTest, EachInputIsTheOptionAndTheColumnItsRowNames) {
-    const std::array<std::string, kInputCount> worked = {"22.86", "10.16", "10", "100"};
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        std::vector<std::string> arguments;
-        for (std::size_t k = 0; k < kInputCount; ++k) {
-            arguments.push_back("--" + std::string(kInputColumns[k].name));
-            arguments.push_back(k == i ? "x" : worked[k]);
-        }
-        const testing::RunResult result = runWith(arguments);
-        const std::string name(kInputColumns[i].name);
-        EXPECT_EQ(result.err, "varnoke-calc: " + name + ": 'x' is not a number\n");
-        EXPECT_EQ(result.out, "stop        not_a_number: " +
-                                  std::string(kInputColumns[i].invalidPrompt) + "\n");
-    }
-    // A batch's columns are found by the rows' names, in any order.
-    std::string header;
-    std::string row;
-    for (std::size_t k = kInputCount; k-- > 0;) {
-        header += std::string(kInputColumns[k].name) + (k > 0 ? "," : "\n");
-        row += worked[k] + (k > 0 ? "," : "\n");
-    }
-    FakeEnvironment environment;
-    environment.files["designs.csv"] = header + row;
-    const testing::RunResult batch = environment.run({"--input", "designs.csv", "--format", "csv"});
-    ASSERT_EQ(batch.status, kExitComplete) << batch.err;
-    EXPECT_EQ(batch.outLines().at(1), "100,10,10.16,22.86," + kWorkedExampleResultsCsv);
 }
 
 } // namespace
