@@ -92,30 +92,38 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{testing::withArguments(testing::kWorkedExample, {"--step", "2"}),
                   "--step goes with --pattern", "--step 只能与 --pattern 同用"}));
 
-TEST(LanguageTest, DiagnosticsAreTranslatedAndDataStaysAsItIs) {
-    const std::string batch = "a,b,freq,gain\n22.86,10.16,x,100\n";
-    const testing::RunResult english = runIn("en", {"--input", "-", "--format", "csv"}, batch);
-    const testing::RunResult chinese = runIn("zh", {"--input", "-", "--format", "csv"}, batch);
-    EXPECT_EQ(english.err, "varnoke-calc: row 2: freq: 'x' is not a number\n");
-    EXPECT_EQ(chinese.err, "varnoke-calc: 第 2 行：freq：'x' 不是数\n");
-    // The column names, the stop code and the window's message are data.
+struct BatchCase {
+    std::string batch;
+    std::string english;
+    std::string chinese;
+    // What the CSV output holds in both: the message column is data.
+    std::string data;
+};
+
+class BatchLanguageTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchLanguageTest, DiagnosticsAreTranslatedAndDataStaysAsItIs) {
+    const std::vector<std::string> arguments = {"--input", "-", "--format", "csv"};
+    const testing::RunResult english = runIn("en", arguments, GetParam().batch);
+    const testing::RunResult chinese = runIn("zh", arguments, GetParam().batch);
+    EXPECT_EQ(english.err, "varnoke-calc: " + GetParam().english + "\n");
+    EXPECT_EQ(chinese.err, "varnoke-calc: " + GetParam().chinese + "\n");
+    // The column names, the stop code and the message column are data.
     EXPECT_EQ(chinese.out, english.out);
-    EXPECT_NE(chinese.out.find(",not_a_number,工作频率（Freq）输入有误，请检查！"),
-              std::string::npos)
-        << chinese.out;
+    EXPECT_NE(chinese.out.find(GetParam().data), std::string::npos) << chinese.out;
     EXPECT_EQ(chinese.status, english.status);
 }
 
-TEST(LanguageTest, ABadRowIsReportedInTheUsersLanguageAndItsMessageColumnStaysEnglish) {
-    const std::string batch = "a,b,freq,gain\n22.86,10.16,10\n";
-    const testing::RunResult english = runIn("en", {"--input", "-", "--format", "csv"}, batch);
-    const testing::RunResult chinese = runIn("zh", {"--input", "-", "--format", "csv"}, batch);
-    EXPECT_EQ(english.err, "varnoke-calc: row 2: has 3 fields where the header has 4\n");
-    EXPECT_EQ(chinese.err, "varnoke-calc: 第 2 行：有 3 个字段，而表头有 4 个\n");
-    EXPECT_EQ(chinese.out, english.out);
-    EXPECT_NE(chinese.out.find(",bad_row,has 3 fields where the header has 4\n"), std::string::npos)
-        << chinese.out;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BatchLanguageTest,
+    ::testing::Values(
+        // The window's own message for the field.
+        BatchCase{"a,b,freq,gain\n22.86,10.16,x,100\n", "row 2: freq: 'x' is not a number",
+                  "第 2 行：freq：'x' 不是数", ",not_a_number,工作频率（Freq）输入有误，请检查！"},
+        // The reader's, which the message column keeps in English.
+        BatchCase{"a,b,freq,gain\n22.86,10.16,10\n", "row 2: has 3 fields where the header has 4",
+                  "第 2 行：有 3 个字段，而表头有 4 个",
+                  ",bad_row,has 3 fields where the header has 4\n"}));
 
 TEST(LanguageTest, AHornThatCannotBeBuiltIsRefusedInTheUsersLanguage) {
     const std::vector<std::string> arguments = {"--a",      "22.86", "--b",      "10.16",

@@ -106,5 +106,66 @@ TEST(WindowsTextTest, AnExportGoesToAPathInChineseAndKorean) {
     EXPECT_EQ(bytes, toOutput.out);
 }
 
+// The program as a Chinese user runs it, in a console of code page 936 (chcp 936): its
+// Chinese messages reach the screen whole, and read back in the console's code page as GBK.
+TEST(WindowsTextTest, TheProgramsChineseMessagesReachACodePage936Console) {
+    // Wine takes the UI language from the locale it is started in, which the test's
+    // CMakeLists sets to zh_CN; on Windows it is the user's, Chinese or not.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!wine && PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_CHINESE) {
+        GTEST_SKIP() << "the user's UI language is not Chinese";
+    }
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole()) << GetLastError();
+    ASSERT_TRUE(SetConsoleOutputCP(936));
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &info));
+    const COORD start{0, info.dwCursorPosition.Y};
+
+    // CMake names the program by its path on the building machine; a cross build's path is
+    // on Wine's drive Z:, the machine's root.
+    std::wstring program = wideFromUtf8(VARNOKE_CALC_PROGRAM);
+    if (program.starts_with(L"/")) {
+        program = L"Z:" + program;
+    }
+    std::wstring command = L"\"" + program + L"\" --format xml";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = console;
+    startup.hStdError = console;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    ASSERT_TRUE(started) << GetLastError();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 1u);
+
+    const std::wstring expected =
+        wideFromUtf8("varnoke-calc: --format 必须是 text、csv 或 json，而不是 'xml'");
+    const std::wstring shown = screenLine(console, start, static_cast<DWORD>(expected.size()));
+    EXPECT_EQ(utf8FromWide(shown), utf8FromWide(expected));
+    // The console keeps its code page, and every character is one that GBK has: what a GBK
+    // console shows, without a character replaced.
+    EXPECT_EQ(GetConsoleOutputCP(), 936u);
+    BOOL replaced = FALSE;
+    EXPECT_GT(WideCharToMultiByte(936, 0, shown.data(), static_cast<int>(shown.size()), nullptr, 0,
+                                  nullptr, &replaced),
+              0);
+    EXPECT_FALSE(replaced);
+    CloseHandle(console);
+    FreeConsole();
+}
+
 } // namespace
 } // namespace varnoke::cli::windows
