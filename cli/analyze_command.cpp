@@ -1,5 +1,6 @@
 #include "cli/analyze_command.h"
 
+#include "cli/analysis_rows.h"
 #include "cli/batch_command.h"
 #include "cli/design_report.h"
 #include "cli/export_command.h"
@@ -26,24 +27,7 @@
 namespace varnoke::cli {
 namespace {
 
-struct Column {
-    std::string_view name;
-    std::string_view unit;
-};
-
-// The frequency, then the analysis's figures (or a pattern's columns), as the horn library
-// names them: angles in degrees, levels in dB, lengths in mm.
-constexpr Column kAtColumn{horn::kFrequencyColumn, "GHz"};
-constexpr std::array<Column, 3> kPatternColumns{{
-    {horn::kPatternColumns[0], "deg"},
-    {horn::kPatternColumns[1], "dB"},
-    {horn::kPatternColumns[2], "dB"},
-}};
-
 constexpr double kWidestAngle = 90.0;
-
-// One output row: the horn's own columns, then the analysis's; nothing for an empty figure.
-using Field = std::pair<Column, std::optional<std::string>>;
 
 class RowWriter {
 public:
@@ -70,35 +54,9 @@ public:
 private:
     void writeCsv(const std::vector<Field>& horn, const std::vector<Field>& analysis) {
         if (m_rows++ == 0) {
-            writeCsvLine(horn, analysis, [](const Field& field) { return field.first.name; });
+            m_out.append(csvLine(horn, analysis, m_delimiter, true));
         }
-        writeCsvLine(horn, analysis, [](const Field& field) -> std::string_view {
-            return field.second ? std::string_view(*field.second) : std::string_view();
-        });
-    }
-
-    template <typename Text>
-    void writeCsvLine(const std::vector<Field>& horn, const std::vector<Field>& analysis,
-                      const Text& text) {
-        bool first = true;
-        for (const std::vector<Field>* part : {&horn, &analysis}) {
-            for (const Field& field : *part) {
-                if (!first) {
-                    m_out.append(m_delimiter);
-                }
-                first = false;
-                const std::string_view value = text(field);
-                // A decimal comma under --locale with the comma as delimiter needs quotes.
-                if (value.find(m_delimiter) != std::string_view::npos) {
-                    m_out.append('"');
-                    m_out.append(value);
-                    m_out.append('"');
-                } else {
-                    m_out.append(value);
-                }
-            }
-        }
-        m_out.append('\n');
+        m_out.append(csvLine(horn, analysis, m_delimiter, false));
     }
 
     void writeJsonObject(std::string_view key, const std::vector<Field>& fields) {
@@ -255,23 +213,12 @@ void checkAnalyzeOptions(const Options& options) {
     }
 }
 
-// The frequencies of a list or range, each with its text as given.
-using Frequencies = std::vector<std::pair<std::string, double>>;
-
-Frequencies frequenciesOf(const std::string& text, const NumberConventions& conventions) {
-    ValueList list;
+Frequencies atFrequencies(std::string_view text, const NumberConventions& conventions) {
     try {
-        list = ValueList::parse(text, conventions, kMostDesigns);
+        return frequenciesOf(text, conventions, kMostDesigns);
     } catch (const RangeError& error) {
         throw UsageError(tr("%1: %2", {"--at", error.message().text()}));
     }
-    Frequencies at;
-    for (std::uint64_t i = 0; i < list.count(); ++i) {
-        std::string value = list.text(i);
-        const double frequency = numberOption(value, "at", conventions);
-        at.emplace_back(std::move(value), frequency);
-    }
-    return at;
 }
 
 // What every horn of one run is analysed with, and where its rows go.
@@ -292,7 +239,7 @@ public:
             }
         }
         if (options.at) {
-            m_at = frequenciesOf(*options.at, conventions);
+            m_at = atFrequencies(*options.at, conventions);
         }
     }
 
@@ -324,9 +271,7 @@ public:
 
     // The horn's rows at every frequency, its own columns first, A, B and P after them.
     void write(const horn::HornShape& shape, std::vector<Field> columns, const Frequencies& at) {
-        columns.push_back({{"A", "mm"}, number(shape.A)});
-        columns.push_back({{"B", "mm"}, number(shape.B)});
-        columns.push_back({{"P", "mm"}, number(shape.flare)});
+        appendShapeFields(shape, m_conventions, columns);
         for (const auto& [text, frequency] : at) {
             if (m_pattern) {
                 writePatterns(shape, columns, text, frequency);
@@ -340,14 +285,7 @@ public:
 
 private:
     std::optional<std::string> number(double value) const {
-        if (std::isinf(value)) {
-            return value < 0 ? "-inf" : "inf";
-        }
-        return formatNumber(value, m_conventions);
-    }
-
-    std::optional<std::string> number(const std::optional<double>& value) const {
-        return value ? number(*value) : std::nullopt;
+        return figureText(value, m_conventions);
     }
 
     void writePatterns(const horn::HornShape& shape, const std::vector<Field>& columns,
@@ -368,11 +306,7 @@ private:
     void writeFigures(const horn::HornShape& shape, const std::vector<Field>& columns,
                       const std::string& text, double frequency) {
         const horn::HornAnalysis r = horn::analyzeHorn(shape, frequency, m_distance).analysis;
-        m_analysis.clear();
-        m_analysis.emplace_back(kAtColumn, text);
-        for (const horn::AnalysisColumn& column : horn::kAnalysisColumns) {
-            m_analysis.emplace_back(Column{column.name, column.unit}, number(column.value(r)));
-        }
+        figureFields(r, text, m_conventions, m_analysis);
         m_writer.write(columns, m_analysis);
     }
 

@@ -286,6 +286,19 @@ double HornPatterns::rH() const {
     return kPi * kPi / (64.0 * t) * difference;
 }
 
+namespace {
+
+double directivityOf(const HornShape& horn, const HornPatterns& patterns) {
+    const double lambda = patterns.wavelength();
+    return 32.0 / kPi * (horn.A * horn.B / (lambda * lambda)) * patterns.rE() * patterns.rH();
+}
+
+} // namespace
+
+double directivity(const HornShape& horn, double frequencyGHz, double distance) {
+    return directivityOf(horn, HornPatterns(horn, frequencyGHz, distance));
+}
+
 AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double distance) {
     AnalysisResult result;
     result.refusal = checkAnalysis(horn, frequencyGHz, distance);
@@ -298,7 +311,7 @@ AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double di
     HornAnalysis& out = result.analysis;
     out.wavelength = lambda;
     const double area = horn.A * horn.B;
-    out.directivity = 32.0 / kPi * (area / (lambda * lambda)) * patterns.rE() * patterns.rH();
+    out.directivity = directivityOf(horn, patterns);
     out.directivityDbi = decibelsOf(out.directivity);
     out.efficiency = out.directivity * (lambda * lambda) / (4.0 * kPi * area);
     out.s = horn.B * horn.B * kappa.e / (8.0 * lambda);

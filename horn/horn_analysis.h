@@ -141,6 +141,10 @@ struct AnalysisResult {
 // Everything at once: the beamwidths and side lobes search the patterns.
 AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double distance);
 
+// D alone, as analyzeHorn gives it, without the patterns' searches; the horn must have passed
+// checkAnalysis.
+double directivity(const HornShape& horn, double frequencyGHz, double distance);
+
 // The two planes' patterns in dB relative to the axis.
 struct PatternLevels {
     double e = 0.0;

@@ -190,9 +190,169 @@
     exportStatus.textContent = `已生成 ${name}（${answer.bytes.length.toLocaleString()} 字节）`;
   }
 
+  // --- 性能分析: what the horn of the last complete calculation does ---
+
+  const svgNs = "http://www.w3.org/2000/svg";
+  const plotBox = { left: 56, right: 624, top: 16, bottom: 216 };
+
+  // About count round steps (1, 2 or 5 times a power of ten) from low to high.
+  function ticks(low, high, count) {
+    const raw = (high - low) / count;
+    const power = 10 ** Math.floor(Math.log10(raw));
+    const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
+    const values = [];
+    for (let v = Math.ceil(low / step - 1e-9) * step; v <= high + step * 1e-9; v += step) {
+      values.push(Math.abs(v) < step * 1e-9 ? 0 : v);
+    }
+    return { values, digits: Math.max(0, -Math.floor(Math.log10(step) + 1e-9)) };
+  }
+
+  function element(name, attributes, text) {
+    const node = document.createElementNS(svgNs, name);
+    for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  // A line plot of series over the same xs, in the box, with its axes, grid and labels.
+  function drawPlot(svg, { xs, series, xRange, yRange, xLabel, yLabel, marker }) {
+    const { left, right, top, bottom } = plotBox;
+    const x = (v) => left + ((v - xRange[0]) / (xRange[1] - xRange[0] || 1)) * (right - left);
+    const y = (v) => bottom - ((v - yRange[0]) / (yRange[1] - yRange[0] || 1)) * (bottom - top);
+    // A level beyond the plot, or none at all (a null of the pattern), is drawn at its edge.
+    const clamp = (v) => (Number.isNaN(v) ? yRange[0] : Math.min(yRange[1], Math.max(yRange[0], v)));
+    const parts = document.createDocumentFragment();
+    const xTicks = ticks(xRange[0], xRange[1], 8);
+    const yTicks = ticks(yRange[0], yRange[1], 5);
+    for (const v of xTicks.values) {
+      parts.append(element("line", { x1: x(v), x2: x(v), y1: top, y2: bottom, class: "grid" }));
+      parts.append(element("text", { x: x(v), y: bottom + 16, "text-anchor": "middle" },
+        v.toFixed(xTicks.digits)));
+    }
+    for (const v of yTicks.values) {
+      parts.append(element("line", { x1: left, x2: right, y1: y(v), y2: y(v), class: "grid" }));
+      parts.append(element("text", { x: left - 6, y: y(v) + 4, "text-anchor": "end" },
+        v.toFixed(yTicks.digits)));
+    }
+    parts.append(element("rect", { x: left, y: top, width: right - left, height: bottom - top,
+      fill: "none", stroke: "#000" }));
+    if (marker !== undefined && marker >= xRange[0] && marker <= xRange[1]) {
+      parts.append(element("line", { x1: x(marker), x2: x(marker), y1: top, y2: bottom,
+        stroke: "#666", "stroke-dasharray": "4 3" }));
+    }
+    series.forEach(({ ys, colour, name }, k) => {
+      const points = xs.map((v, i) => `${x(v).toFixed(2)},${y(clamp(ys[i])).toFixed(2)}`);
+      parts.append(element("polyline", { points: points.join(" "), fill: "none",
+        stroke: colour, "stroke-width": 2, "data-series": name }));
+      if (series.length > 1) {
+        parts.append(element("line", { x1: right - 110, x2: right - 86, y1: top + 14 + 16 * k,
+          y2: top + 14 + 16 * k, stroke: colour, "stroke-width": 2 }));
+        parts.append(element("text", { x: right - 80, y: top + 18 + 16 * k }, name));
+      }
+    });
+    parts.append(element("text", { x: (left + right) / 2, y: 252, "text-anchor": "middle" },
+      xLabel));
+    parts.append(element("text", { x: 14, y: (top + bottom) / 2, "text-anchor": "middle",
+      transform: `rotate(-90 14 ${(top + bottom) / 2})` }, yLabel));
+    svg.replaceChildren(parts);
+  }
+
+  const analysis = document.getElementById("analysis");
+  const bandField = document.getElementById("AnalysisBand");
+  const distanceField = document.getElementById("AnalysisDistance");
+  const analysisError = document.getElementById("AnalysisError");
+  const tableBody = document.querySelector("#AnalysisTable tbody");
+  const csvButton = document.getElementById("AnalysisCsv");
+  const fieldNames = { band: "频段", distance: "距离" };
+
+  function setInvalid(which, why) {
+    bandField.setAttribute("aria-invalid", which === "band" ? "true" : "false");
+    distanceField.setAttribute("aria-invalid", which === "distance" ? "true" : "false");
+    analysisError.textContent = which ? `${fieldNames[which]}：${why}` : "";
+  }
+
+  function startAnalysis(core) {
+    let design = null; // the four texts and the conventions of the last complete calculation
+    let defaultBand = "";
+
+    function redraw() {
+      if (!design) return;
+      const result = core.analyse(design.texts, design.conventions, bandField.value.trim(),
+        distanceField.value.trim());
+      if (!result) return;
+      if (result.invalid) {
+        setInvalid(result.invalid, result.why);
+        csvButton.disabled = true;
+        return;
+      }
+      setInvalid(null);
+      csvButton.disabled = false;
+      const dbi = result.bandDbi;
+      const low = Math.floor(Math.min(...dbi) - 0.25);
+      const high = Math.ceil(Math.max(...dbi) + 0.25);
+      const freq = result.bandFreq;
+      drawPlot(document.getElementById("band-plot"), {
+        xs: freq,
+        series: [{ ys: dbi, colour: "#1f4f8f", name: "directivity" }],
+        xRange: [Math.min(...freq), Math.max(...freq)],
+        yRange: [low, high],
+        xLabel: "频率（GHz）",
+        yLabel: "dBi",
+        marker: design.frequency,
+      });
+      drawPlot(document.getElementById("pattern-plot"), {
+        xs: result.theta,
+        series: [
+          { ys: result.e, colour: "#1f4f8f", name: "E 面" },
+          { ys: result.h, colour: "#d2691e", name: "H 面" },
+        ],
+        xRange: [0, 90],
+        yRange: [-40, 0],
+        xLabel: "偏离轴向的角度 θ（度）",
+        yLabel: "dB",
+      });
+      tableBody.replaceChildren(...result.table.map(({ name, unit, text }) => {
+        const row = document.createElement("tr");
+        for (const cell of [name, text || "—", text ? unit : ""]) {
+          row.append(Object.assign(document.createElement("td"), { textContent: cell }));
+        }
+        return row;
+      }));
+    }
+
+    // After each calculation: shown when it reached all seven results, hidden otherwise. The
+    // band follows the feed unless the user typed one of their own.
+    function calculated(texts, conventions) {
+      const defaults = core.analysisDefaults(texts, conventions);
+      design = defaults ? { texts, conventions } : null;
+      analysis.hidden = !defaults;
+      if (!defaults) return;
+      const current = bandField.value.trim();
+      if (current === "" || current === defaultBand) bandField.value = defaults.band;
+      defaultBand = defaults.band;
+      design.frequency = defaults.frequency;
+      document.getElementById("AnalysisHorn").textContent =
+        `按 L 算出的喇叭：a = ${texts[0]} mm，b = ${texts[1]} mm，${texts[2]} GHz，增益 ${texts[3]}。`;
+      redraw();
+    }
+
+    bandField.addEventListener("input", redraw);
+    distanceField.addEventListener("input", redraw);
+
+    csvButton.addEventListener("click", () => {
+      if (!design) return;
+      const result = core.analysisCsv(design.texts, design.conventions, bandField.value.trim(),
+        distanceField.value.trim());
+      if (!result || result.invalid) return;
+      saveFile(result.csv, "varnoke-analysis.csv", "text/csv");
+    });
+    return calculated;
+  }
+
   function start(core) {
     inputIds = core.inputFields().map((f) => f.field);
     let running = false;
+    const calculated = startAnalysis(core);
     calculateButton.addEventListener("click", async () => {
       if (running) return; // a box of the last click is still open
       running = true;
@@ -201,6 +361,7 @@
         const conventions = numberConventions();
         await playBack(core.calculate(texts, conventions));
         offerExport(texts, conventions, core.designComplete(texts, conventions));
+        calculated(texts, conventions);
       } finally {
         running = false;
       }

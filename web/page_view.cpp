@@ -2,20 +2,29 @@
 // be dismissed, so its view answers the command from the texts the fields held at the click and
 // records what the command does; the page then plays the record back, box by box, in order.
 // Beside it, what the page's 导出 section needs from the horn library: the standard waveguides
-// and the files, the same bytes varnoke-calc --export writes.
+// and the files, the same bytes varnoke-calc --export writes; and what its 性能分析 section needs:
+// the analysis of the design's horn across a band, its patterns, and the CSV varnoke-calc
+// --analyze writes for it.
 
 #include "calc/calculate_command.h"
 #include "calc/conversions.h"
 #include "calc/design_view.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
+#include "cli/analysis_rows.h"
+#include "cli/decimal_range.h"
 #include "horn/export.h"
+#include "horn/horn_analysis.h"
+#include "horn/horn_geometry.h"
+#include "horn/portable_math.h"
 #include "horn/waveguides.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -208,6 +217,254 @@ val resultFields() {
     return columnList(kResultColumns);
 }
 
+// The band and distance fields are read as varnoke-calc reads --at and --distance, so that the
+// CSV is its output for the same texts.
+NumberConventions scriptConventions() {
+    NumberConventions conventions;
+    conventions.groupSeparator = "";
+    return conventions;
+}
+
+// The most frequencies a band may hold: enough for any plot, few enough to redraw at once.
+constexpr std::uint64_t kMostBandPoints = 2000;
+constexpr double kBandLow = 1.25; // the TE10 band, in multiples of the cut-off
+constexpr double kBandHigh = 1.9;
+constexpr double kPatternStep = 0.5; // degrees
+constexpr double kWidestAngle = 90.0;
+
+// The horn of the design the four texts give, read as the Calculate command reads them, when
+// it reaches all seven results.
+std::optional<horn::HornShape> designShape(const val& texts, const NumberConventions& conventions) {
+    const std::optional<HornInputs> read = readInputs(texts, conventions);
+    if (!read) {
+        return std::nullopt;
+    }
+    const HornInputs& inputs = *read;
+    const HornDesign design = designHorn(inputs);
+    if (design.resultsDone != kHornResultCount) {
+        return std::nullopt;
+    }
+    const horn::GeometryResult geometry =
+        horn::hornGeometry(inputs, design, horn::FlareLength::Design, 1.0);
+    if (!geometry.geometry) {
+        return std::nullopt;
+    }
+    const horn::HornGeometry& g = *geometry.geometry;
+    return horn::HornShape{g.a, g.b, g.A, g.B, g.flareLength};
+}
+
+// A round step that cuts the band into 50 to 100 pieces, as m·10^k with m 1, 2 or 5: the
+// band's ends are then short decimals, START:STOP:STEP.
+// Nothing where the feed is so small or large that the band's ends are beyond short decimals.
+std::optional<std::string> defaultBand(double a) {
+    const double cutoff = horn::kSpeedOfLightMmGHz / (2.0 * a);
+    const double width = (kBandHigh - kBandLow) * cutoff;
+    if (!(width > 1e-6 && width < 1e9)) {
+        return std::nullopt;
+    }
+    int exponent = static_cast<int>(std::floor(std::log10(width / 100.0)));
+    int mantissa = 1;
+    for (const int m : {1, 2, 5, 10}) {
+        if (width / (m * std::pow(10.0, exponent)) <= 100.0) {
+            mantissa = m;
+            break;
+        }
+    }
+    if (mantissa == 10) {
+        mantissa = 1;
+        ++exponent;
+    }
+    const double step = mantissa * std::pow(10.0, exponent);
+    const auto low = static_cast<long long>(std::ceil(kBandLow * cutoff / step));
+    const auto high = static_cast<long long>(std::floor(kBandHigh * cutoff / step));
+    // units·m·10^exponent as a plain decimal.
+    const auto decimal = [&](long long units) {
+        std::string digits = std::to_string(units * mantissa);
+        if (exponent >= 0) {
+            return digits + std::string(static_cast<std::size_t>(exponent), '0');
+        }
+        const auto places = static_cast<std::size_t>(-exponent);
+        if (digits.size() <= places) {
+            digits.insert(0, places - digits.size() + 1, '0');
+        }
+        digits.insert(digits.size() - places, ".");
+        while (digits.back() == '0') {
+            digits.pop_back();
+        }
+        if (digits.back() == '.') {
+            digits.pop_back();
+        }
+        return digits;
+    };
+    return decimal(low) + ":" + decimal(high) + ":" + decimal(1);
+}
+
+// For the four texts of a calculation: {band, frequency}, the default band of the design's feed
+// and the design frequency in GHz, when the design reaches all seven results; null otherwise.
+val analysisDefaults(const val& texts, const val& conventions) {
+    const std::optional<horn::HornShape> shape = designShape(texts, readConventions(conventions));
+    const std::optional<std::string> band = shape ? defaultBand(shape->a) : std::nullopt;
+    if (!band) {
+        return val::null();
+    }
+    val defaults = val::object();
+    defaults.set("band", *band);
+    defaults.set("frequency",
+                 *readNumericText(texts[2].as<std::string>(), readConventions(conventions)));
+    return defaults;
+}
+
+val numbers(const std::vector<double>& values) {
+    val array = val::array();
+    for (const double value : values) {
+        array.call<void>("push", value);
+    }
+    return array;
+}
+
+val failure(const std::string& field, const std::string& why) {
+    val result = val::object();
+    result.set("invalid", field);
+    result.set("why", why);
+    return result;
+}
+
+// What the band and distance fields give for the design's horn, after the checks of
+// varnoke-calc --analyze --at BAND --distance MM.
+struct AnalysisRequest {
+    horn::HornShape shape;
+    double distance = std::numeric_limits<double>::infinity();
+    cli::Frequencies band;
+    val failure = val::undefined();
+};
+
+// {invalid: "band" or "distance", why} for a field that cannot be read or a horn the analysis
+// refuses there; the texts in varnoke-calc's words.
+AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& bandText,
+                            const std::string& distanceText) {
+    AnalysisRequest request;
+    request.shape = shape;
+    const NumberConventions script = scriptConventions();
+    if (!distanceText.empty()) {
+        const std::optional<double> value = readNumericText(distanceText, script);
+        if (!value) {
+            request.failure = failure("distance", "'" + distanceText + "' is not a number");
+            return request;
+        }
+        request.distance = *value;
+    }
+    try {
+        request.band = cli::frequenciesOf(bandText, script, kMostBandPoints);
+    } catch (const cli::RangeError& error) {
+        request.failure = failure("band", error.what());
+        return request;
+    }
+    for (const auto& [text, value] : request.band) {
+        const horn::AnalysisRefusal refusal = horn::checkAnalysis(shape, value, request.distance);
+        if (refusal != horn::AnalysisRefusal::None) {
+            const bool atDistance = refusal == horn::AnalysisRefusal::DistanceNotPositive;
+            request.failure = failure(atDistance ? "distance" : "band",
+                                      std::string(horn::refusalText(refusal)) +
+                                          (atDistance ? std::string() : " (" + text + " GHz)"));
+            return request;
+        }
+    }
+    return request;
+}
+
+// The analysis the section draws for the design of the four texts: the directivity across the
+// band {bandFreq, bandDbi}, and at the design frequency the patterns {theta, e, h} and the
+// table [{name, unit, text}]. {invalid, why} as readRequest says; null for a design that does
+// not reach all seven results.
+val analyse(const val& texts, const val& conventions, const std::string& bandText,
+            const std::string& distanceText) {
+    const NumberConventions given = readConventions(conventions);
+    const std::optional<horn::HornShape> shape = designShape(texts, given);
+    if (!shape) {
+        return val::null();
+    }
+    const AnalysisRequest request = readRequest(*shape, bandText, distanceText);
+    if (!request.failure.isUndefined()) {
+        return request.failure;
+    }
+    std::vector<double> bandFreq;
+    std::vector<double> bandDbi;
+    for (const auto& [text, value] : request.band) {
+        bandFreq.push_back(value);
+        bandDbi.push_back(horn::decibelsOf(horn::directivity(*shape, value, request.distance)));
+    }
+    val result = val::object();
+    result.set("bandFreq", numbers(bandFreq));
+    result.set("bandDbi", numbers(bandDbi));
+
+    // The design frequency as the calculation read it; the table writes it as typed.
+    const std::string designFrequency = texts[2].as<std::string>();
+    const double at = *readNumericText(designFrequency, given);
+    if (horn::checkAnalysis(*shape, at, request.distance) != horn::AnalysisRefusal::None) {
+        return failure("distance", std::string(horn::refusalText(
+                                       horn::checkAnalysis(*shape, at, request.distance))));
+    }
+    std::vector<cli::Field> figures;
+    cli::figureFields(horn::analyzeHorn(*shape, at, request.distance).analysis, designFrequency,
+                      scriptConventions(), figures);
+    val table = val::array();
+    for (const cli::Field& field : figures) {
+        val row = val::object();
+        row.set("name", std::string(field.first.name));
+        row.set("unit", std::string(field.first.unit));
+        row.set("text", field.second.value_or(""));
+        table.call<void>("push", row);
+    }
+    result.set("table", table);
+    const horn::HornPatterns patterns(*shape, at, request.distance);
+    std::vector<double> theta;
+    std::vector<double> e;
+    std::vector<double> h;
+    for (int i = 0; i * kPatternStep <= kWidestAngle; ++i) {
+        const horn::PatternLevels levels = patterns.levelsAt(i * kPatternStep);
+        theta.push_back(i * kPatternStep);
+        e.push_back(levels.e);
+        h.push_back(levels.h);
+    }
+    result.set("theta", numbers(theta));
+    result.set("e", numbers(e));
+    result.set("h", numbers(h));
+    return result;
+}
+
+// {csv}: what varnoke-calc --a --b --freq --gain (the four texts) --analyze --at BAND
+// [--distance MM] --format csv writes; {invalid, why} or null as for analyse.
+val analysisCsv(const val& texts, const val& conventions, const std::string& bandText,
+                const std::string& distanceText) {
+    const std::optional<horn::HornShape> shape = designShape(texts, readConventions(conventions));
+    if (!shape) {
+        return val::null();
+    }
+    const AnalysisRequest request = readRequest(*shape, bandText, distanceText);
+    if (!request.failure.isUndefined()) {
+        return request.failure;
+    }
+    const NumberConventions script = scriptConventions();
+    std::vector<cli::Field> hornFields;
+    for (std::size_t i = 0; i < kInputColumns.size(); ++i) {
+        hornFields.push_back({{kInputColumns[i].name, ""}, texts[i].as<std::string>()});
+    }
+    cli::appendShapeFields(*shape, script, hornFields);
+    std::vector<cli::Field> figures;
+    std::string csv;
+    for (const auto& [text, value] : request.band) {
+        cli::figureFields(horn::analyzeHorn(*shape, value, request.distance).analysis, text, script,
+                          figures);
+        if (csv.empty()) {
+            csv = cli::csvLine(hornFields, figures, ',', true);
+        }
+        csv += cli::csvLine(hornFields, figures, ',', false);
+    }
+    val result = val::object();
+    result.set("csv", csv);
+    return result;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(varnoke_page) {
@@ -217,6 +474,9 @@ EMSCRIPTEN_BINDINGS(varnoke_page) {
     emscripten::function("designComplete", &designComplete);
     emscripten::function("waveguideList", &waveguideList);
     emscripten::function("exportFile", &exportFile);
+    emscripten::function("analysisDefaults", &analysisDefaults);
+    emscripten::function("analyse", &analyse);
+    emscripten::function("analysisCsv", &analysisCsv);
 }
 
 } // namespace varnoke

@@ -415,7 +415,7 @@ test(
       tops.every((top, i) => i === 0 || top > tops[i - 1]),
       `not one column: ${JSON.stringify(layout.order)}`,
     );
-    same(layout.modes, Array(13).fill("decimal"), "input modes, the wall's and the tabs' too");
+    same(layout.modes, Array(15).fill("decimal"), "input modes, the wall's, the tabs', the band's and the distance's too");
     await typeInputs(page, workedExamples[0]);
     const run = await calculateByHand(page);
     same(run.fields.Text11, expectedRun(workedExamples[0]).results[6], "corrected L on the phone");
@@ -487,14 +487,14 @@ test("axe-core finds nothing in the phone layout", { viewport: phone }, async ({
 
 test("every caption labels its field and every unit describes it", async ({ page }) => {
   const names = await page.evaluate(() =>
-    [...document.querySelectorAll(".client input")].map((input) => ({
+    [...document.querySelectorAll(".client input, #analysis input")].map((input) => ({
       id: input.id,
       label: [...input.labels].map((l) => l.textContent).join(""),
+      // The unit describes it first; a note may follow.
       unit: (input.getAttribute("aria-describedby") ?? "")
         .split(" ")
         .filter(Boolean)
-        .map((id) => document.getElementById(id).textContent)
-        .join(""),
+        .map((id) => document.getElementById(id).textContent)[0] ?? "",
     })),
   );
   const units = {
@@ -509,6 +509,8 @@ test("every caption labels its field and every unit describes it", async ({ page
     Text9: "mm",
     Text10: "",
     Text11: "mm",
+    AnalysisBand: "GHz",
+    AnalysisDistance: "mm",
   };
   for (const { id, label, unit } of names) {
     check(label.length > 0, `${id} has no label`);
@@ -582,11 +584,11 @@ function partialDownloads() {
   return readdirSync(downloads).filter((f) => f.endsWith(".part") || f.endsWith(".crdownload"));
 }
 
-// Presses 下载 and waits until the browser has saved the file under the name; returns its bytes
-// and removes it, so that the next file of that name gets it again. A download that never comes
-// fails after a minute rather than holding the run.
-async function downloadByHand(page, name) {
-  await page.click("#ExportButton");
+// Presses 下载 (or another button that downloads) and waits until the browser has saved the
+// file under the name; returns its bytes and removes it, so that the next file of that name gets
+// it again. A download that never comes fails after a minute rather than holding the run.
+async function downloadByHand(page, name, button = "#ExportButton") {
+  await page.click(button);
   const path = join(downloads, name);
   const done = () => {
     try {
@@ -601,6 +603,7 @@ async function downloadByHand(page, name) {
   }
   const bytes = readFileSync(path);
   rmSync(path);
+  if (button !== "#ExportButton") return bytes;
   const status = await page.evaluate(() => document.getElementById("ExportStatus").textContent);
   check(status.startsWith(`已生成 ${name}`), `the status says ${JSON.stringify(status)}`);
   return bytes;
@@ -810,6 +813,182 @@ test(
     same(await page.evaluate(() => [Text1.value, Text2.value]), ["22,86", "10,16"], "WR-90's sides");
   },
 );
+
+// --- 性能分析 ---
+
+// What varnoke-calc --analyze writes for the design at the band (and distance), as CSV.
+function nativeAnalysis(design, band, distance = "") {
+  const [a, b, freq, gain] = design;
+  const args = ["--a", a, "--b", b, "--freq", freq, "--gain", gain, "--analyze"];
+  args.push("--at", band, "--format", "csv");
+  if (distance) args.push("--distance", distance);
+  return execFileSync(nativeProgram, args, { encoding: "utf8" });
+}
+
+function csvRows(text) {
+  const [header, ...rows] = text.trimEnd().split("\n");
+  const names = header.split(",");
+  return rows.map((row) => Object.fromEntries(row.split(",").map((v, i) => [names[i], v])));
+}
+
+async function analysisShown(page) {
+  return page.evaluate(() => {
+    const section = document.getElementById("analysis");
+    const polylines = (id) =>
+      [...document.querySelectorAll(`#${id} polyline`)].map((p) => p.getAttribute("points"));
+    return {
+      hidden: section.hidden || section.getBoundingClientRect().height === 0,
+      title: document.getElementById("AnalysisTitle").textContent,
+      band: document.getElementById("AnalysisBand").value,
+      distance: document.getElementById("AnalysisDistance").value,
+      error: document.getElementById("AnalysisError").textContent,
+      invalid: ["AnalysisBand", "AnalysisDistance"].filter(
+        (id) => document.getElementById(id).getAttribute("aria-invalid") === "true",
+      ),
+      bandPoints: polylines("band-plot").map((p) => p.split(" ").length),
+      patternPoints: polylines("pattern-plot").map((p) => p.split(" ").length),
+      patternStart: polylines("pattern-plot").map((p) => p.split(" ")[0]),
+      table: [...document.querySelectorAll("#AnalysisTable tbody tr")].map((row) =>
+        [...row.cells].map((cell) => cell.textContent),
+      ),
+      windowBox: JSON.stringify(document.querySelector("main.window").getBoundingClientRect()),
+      below:
+        section.getBoundingClientRect().top >=
+        document.querySelector("main.window").getBoundingClientRect().bottom,
+    };
+  });
+}
+
+// Types into a field of the section as a user does, replacing what it held.
+async function typeAnalysisField(page, id, text) {
+  await page.click(`#${id}`, { count: 3 });
+  await page.keyboard.press("Backspace");
+  if (text) await page.type(`#${id}`, text);
+  await settle(page);
+}
+
+// Presses 下载 CSV and returns the file the browser saved, as text.
+async function csvDownload(page) {
+  return (await downloadByHand(page, "varnoke-analysis.csv", "#AnalysisCsv")).toString("utf8");
+}
+
+test("a complete calculation opens 性能分析 below the window, drawn and tabled from the core", async ({
+  page,
+}) => {
+  check((await analysisShown(page)).hidden, "性能分析 shows before any calculation");
+  const windowBefore = (await analysisShown(page)).windowBox;
+  const design = workedExamples[0];
+  await typeInputs(page, design);
+  await calculateByHand(page);
+  const shown = await analysisShown(page);
+  check(!shown.hidden && shown.below, "性能分析 is not shown below the window");
+  same(shown.title, "性能分析", "the section's title");
+  same(shown.windowBox, windowBefore, "the window's box");
+  // The TE10 band of a = 22.86 mm is 8.197 to 12.459 GHz; the default takes round steps in it.
+  same([shown.band, shown.distance], ["8.2:12.45:0.05", ""], "the default band and distance");
+  same(shown.bandPoints, [86], "the band plot's points");
+  same(shown.patternPoints, [181, 181], "the patterns' points, 0 to 90 degrees by 0.5");
+  same(shown.patternStart[0], shown.patternStart[1], "both planes start on the axis at 0 dB");
+  // The row of varnoke-calc at the design frequency, with the units its text format shows.
+  const [expected] = csvRows(nativeAnalysis(design, design[2]));
+  const units = { at: "GHz", directivity_dbi: "dBi", far_field: "mm" };
+  for (const name of ["hpbw_e", "hpbw_h", "bw10_e", "bw10_h"]) units[name] = "deg";
+  for (const name of ["sidelobe_e", "sidelobe_h"]) units[name] = "dB";
+  same(
+    shown.table,
+    Object.entries(expected)
+      .slice(7)
+      .map(([name, text]) => [name, text || "—", text ? (units[name] ?? "") : ""]),
+    "the table",
+  );
+});
+
+test("下载 CSV is byte for byte what varnoke-calc --analyze --at BAND --format csv writes", async ({
+  page,
+}) => {
+  for (const design of workedExamples) {
+    await typeInputs(page, design);
+    await calculateByHand(page);
+    const { band } = await analysisShown(page);
+    same(await csvDownload(page), nativeAnalysis(design, band), `the CSV of ${design} over ${band}`);
+  }
+  // A band and a distance of the user's own: a list, and a range at a finite distance.
+  const design = workedExamples[0];
+  await typeInputs(page, design);
+  await calculateByHand(page);
+  for (const [band, distance] of [["9;10.5;12", ""], ["8:12:0.25", "1500"]]) {
+    await typeAnalysisField(page, "AnalysisBand", band);
+    await typeAnalysisField(page, "AnalysisDistance", distance);
+    same(
+      await csvDownload(page),
+      nativeAnalysis(design, band, distance),
+      `the CSV over ${band} at ${distance || "the far field"}`,
+    );
+  }
+});
+
+test("a wrong band or distance says why and marks its field; an incomplete design hides it all", async ({
+  page,
+}) => {
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  const cases = [
+    ["AnalysisBand", "8:9", "频段：'8:9' is not a range START:STOP:STEP"],
+    ["AnalysisBand", "5:9:1", "频段：the frequency must be above the feed's TE10 cut-off c/(2a) (5 GHz)"],
+    ["AnalysisDistance", "0", "距离：the distance must be greater than 0"],
+    ["AnalysisDistance", "far", "距离：'far' is not a number"],
+  ];
+  for (const [id, text, error] of cases) {
+    await typeAnalysisField(page, id, text);
+    const shown = await analysisShown(page);
+    same([shown.error, shown.invalid], [error, [id]], `${id} ${text}`);
+    await page.click("#AnalysisCsv");
+    await settle(page);
+    same(readdirSync(downloads), [], `what ${id} ${text} downloads`);
+    same(shown.bandPoints.length, 1, "the last plot kept while the field is wrong");
+    await typeAnalysisField(page, id, id === "AnalysisBand" ? "8.2:12.45:0.05" : "");
+    same((await analysisShown(page)).error, "", `the error after ${id} is put right`);
+  }
+  // The user's own band stays for the next design; the default follows a new feed.
+  await typeAnalysisField(page, "AnalysisBand", "9:11:1");
+  await typeInputs(page, ["22.86", "10.16", "9", "200"]);
+  await calculateByHand(page);
+  same((await analysisShown(page)).band, "9:11:1", "the user's band after a new design");
+  await typeAnalysisField(page, "AnalysisBand", "");
+  await typeInputs(page, ["7.112", "3.556", "35", "500"]);
+  await calculateByHand(page);
+  same((await analysisShown(page)).band, "26.4:40:0.2", "the default band of WR-28");
+  await typeInputs(page, ["22.86", "10.16", "10", "0"]);
+  await calculateByHand(page);
+  check((await analysisShown(page)).hidden, "性能分析 shows after a design that stopped");
+});
+
+test("the redraw after a change of the distance fits in a frame (reported)", async ({ page }) => {
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  // The input event's work, layout included, and the time to the frame that shows it, each the
+  // median of 40 changes; reported, not asserted, as a machine's load moves them.
+  const times = await page.evaluate(async () => {
+    const field = document.getElementById("AnalysisDistance");
+    const work = [];
+    const frame = [];
+    for (let i = 0; i < 40; ++i) {
+      const start = performance.now();
+      field.value = String(800 + 50 * i);
+      field.dispatchEvent(new Event("input"));
+      document.getElementById("pattern-plot").getBoundingClientRect();
+      work.push(performance.now() - start);
+      await new Promise((done) => requestAnimationFrame(() => done()));
+      frame.push(performance.now() - start);
+    }
+    const median = (values) => values.sort((x, y) => x - y)[values.length >> 1];
+    return { work: median(work), frame: median(frame) };
+  });
+  console.log(
+    `# ${kind}: redraw ${times.work.toFixed(2)} ms, to the next frame ${times.frame.toFixed(2)} ms`,
+  );
+  check(times.work > 0, "the redraw took no time at all");
+});
 
 // --- the runner ---
 
