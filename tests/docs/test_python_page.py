@@ -17,16 +17,19 @@ from pathlib import Path  # noqa: E402
 from documents import blocks  # noqa: E402
 
 
-def python_blocks():
-    return [b.text for b in blocks(Path("docs/python.md")) if b.language == "python"]
+def draw(picture, folder, monkeypatch):
+    """Runs the page's example that saves picture in folder; returns what it defined."""
+    [example] = [b for b in blocks(Path("docs/python.md"))
+                 if b.language == "python" and picture in b.text]
+    monkeypatch.chdir(folder)
+    namespace = {}
+    exec(compile(example.text, example.where, "exec"), namespace)
+    assert (folder / picture).read_bytes().startswith(b"\x89PNG")
+    return namespace
 
 
 def test_the_plotting_example_draws_the_designs_it_computes(tmp_path, monkeypatch):
-    [example] = [block for block in python_blocks() if "horn-length.png" in block]
-    monkeypatch.chdir(tmp_path)
-    namespace = {}
-    exec(compile(example, "docs/python.md", "exec"), namespace)
-    assert (tmp_path / "horn-length.png").read_bytes().startswith(b"\x89PNG")
+    namespace = draw("horn-length.png", tmp_path, monkeypatch)
     lines = namespace["ax"].get_lines()
     assert len(lines) == len(namespace["freq"])
     for line, f in zip(lines, namespace["freq"][:, 0]):
@@ -42,11 +45,7 @@ def test_the_package_docstring_examples_hold():
 
 
 def test_the_analysis_example_draws_what_analyze_and_pattern_give(tmp_path, monkeypatch):
-    [example] = [block for block in python_blocks() if "horn-analysis.png" in block]
-    monkeypatch.chdir(tmp_path)
-    namespace = {}
-    exec(compile(example, "docs/python.md", "exec"), namespace)
-    assert (tmp_path / "horn-analysis.png").read_bytes().startswith(b"\x89PNG")
+    namespace = draw("horn-analysis.png", tmp_path, monkeypatch)
     polar, band_plot = namespace["fig"].axes
     A, B, P = varnoke.design(22.86, 10.16, 10, 100).horn()
     e_line, h_line = polar.get_lines()
