@@ -434,6 +434,7 @@ test(
     check(opened.scrollWidth <= 360, `with 导出 open the page is ${opened.scrollWidth} px wide`);
     same(opened.small, [], "targets under 44 px in 导出");
     same(opened.outside, [], "导出's controls beyond the screen's right edge");
+    same(await axeViolations(page), [], "axe violations with 导出 open on the phone");
   },
 );
 
