@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace varnoke::cli {
 
@@ -14,6 +16,30 @@ namespace varnoke::cli {
 struct ResultPiece {
     const ResultTexts& results;
     std::size_t index;
+};
+
+// Each result's text between fixed texts of its own (a label and a unit, a JSON name and a
+// quote), made once for a run, their sizes summed once: a line's results are then checked
+// against its reserve together. The texts never change once made, so the sums stay right.
+class ResultFrames {
+public:
+    static constexpr std::size_t kCount = kHornResultCount;
+
+    ResultFrames(std::array<std::string, kCount> before, std::array<std::string, kCount> after)
+        : m_before(std::move(before))
+        , m_after(std::move(after)) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            m_bytes[i + 1] =
+                m_bytes[i] + m_before[i].size() + kFormattedNumberCapacity + m_after[i].size();
+        }
+    }
+
+private:
+    friend class LineBuffer;
+    std::array<std::string, kCount> m_before;
+    std::array<std::string, kCount> m_after;
+    // The bytes of the first n results in their frames, a result counted as its whole block.
+    std::array<std::size_t, kCount + 1> m_bytes{};
 };
 
 // One line written straight into the sink's buffer through a pointer of its own, which stays in
@@ -39,6 +65,15 @@ public:
     }
     void appendResult(const ResultTexts& results, std::size_t result) {
         append(ResultPiece{results, result});
+    }
+    // The first count results, each in its frames.
+    void appendResults(const ResultFrames& frames, const ResultTexts& results, std::size_t count) {
+        room(frames.m_bytes[count]);
+        for (std::size_t i = 0; i < count; ++i) {
+            put(frames.m_before[i]);
+            put(ResultPiece{results, i});
+            put(frames.m_after[i]);
+        }
     }
     // The place of the last character, to overwrite it.
     char& back() { return m_at[-1]; }

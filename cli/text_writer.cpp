@@ -16,16 +16,8 @@ constexpr std::size_t kLabelWidth = 12; // "L_corrected" and a blank
 class TextWriter final : public LayoutWriter {
 public:
     TextWriter(const OutputLayout& layout, BufferedSink& out)
-        : LayoutWriter(layout, out) {
-        // Each result's line but the number, made once: three appends a line instead of seven.
-        for (std::size_t i = 0; i < kHornResultCount; ++i) {
-            StringOut label;
-            appendLabel(label, kResultColumns[i].name);
-            m_resultLabels[i] = label.text;
-            const std::string_view unit = kResultColumns[i].unit;
-            m_resultEnds[i] = (unit.empty() ? "" : " " + std::string(unit)) + "\n";
-        }
-    }
+        : LayoutWriter(layout, out)
+        , m_resultLines(resultLabels(), resultEnds()) {}
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
@@ -37,13 +29,8 @@ public:
             writeHeading(out, row, areVisible(row.fields));
         }
         m_first = false;
-        const int done = resultsDone(outcome);
-        for (int i = 0; i < done; ++i) {
-            const auto result = static_cast<std::size_t>(i);
-            out.append(std::string_view(m_resultLabels[result]),
-                       ResultPiece{outcome.results, result},
-                       std::string_view(m_resultEnds[result]));
-        }
+        out.appendResults(m_resultLines, outcome.results,
+                          static_cast<std::size_t>(resultsDone(outcome)));
         if (outcome.kind != DesignOutcome::Kind::Complete) {
             appendLabel(out, "stop");
             out.append(outcomeCode(outcome), ": ");
@@ -107,8 +94,26 @@ private:
     }
 
     bool m_first = true;
-    std::array<std::string, kHornResultCount> m_resultLabels;
-    std::array<std::string, kHornResultCount> m_resultEnds;
+    // Each result's line but the number, made once.
+    std::array<std::string, kHornResultCount> resultLabels() const {
+        std::array<std::string, kHornResultCount> labels;
+        for (std::size_t i = 0; i < kHornResultCount; ++i) {
+            StringOut label;
+            appendLabel(label, kResultColumns[i].name);
+            labels[i] = label.text;
+        }
+        return labels;
+    }
+    static std::array<std::string, kHornResultCount> resultEnds() {
+        std::array<std::string, kHornResultCount> ends;
+        for (std::size_t i = 0; i < kHornResultCount; ++i) {
+            const std::string_view unit = kResultColumns[i].unit;
+            ends[i] = (unit.empty() ? "" : " " + std::string(unit)) + "\n";
+        }
+        return ends;
+    }
+
+    ResultFrames m_resultLines;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -245,6 +246,32 @@ TEST(CheckedBufferTest, ALineBufferThrowsBeforeWritingPastItsBound) {
     }
     out.flush();
     EXPECT_EQ(sink.text, "123456||");
+}
+
+TEST(CheckedBufferTest, ResultsInTheirFramesAreCheckedTogetherBeforeAnyIsWritten) {
+    std::array<std::string, ResultFrames::kCount> before;
+    std::array<std::string, ResultFrames::kCount> after;
+    before.fill("<");
+    after.fill(">");
+    const ResultFrames frames(before, after);
+    const ResultTexts results;
+    // Three results take three frames and three whole blocks.
+    const std::size_t three = 3 * (2 + kFormattedNumberCapacity);
+    testing::StringSink sink;
+    BufferedSink out(sink);
+    {
+        LineBuffer line(out, three - 1);
+        EXPECT_THROW(line.appendResults(frames, results, 3), OutputOverrun);
+        line.appendResults(frames, results, 2);
+        line.commit();
+    }
+    {
+        LineBuffer line(out, three);
+        line.appendResults(frames, results, 3);
+        line.commit();
+    }
+    out.flush();
+    EXPECT_EQ(sink.text, "<><><><><>");
 }
 
 // The scan that decides whether a text needs escaping, quoting or neither, against the plain
