@@ -4,8 +4,8 @@
 # is; no git needed) and compares them with the committed ones by their decoded pixels: the same
 # size and frames exactly, colours within a small tolerance. Where the renderers are the ones
 # the committed pictures were drawn with (assets/renderers.txt), the bytes must match as well.
-# The documentation's screenshot, rendered afresh from the build by scripts/screenshots.sh, must
-# match docs/screenshot.png within the same tolerance.
+# The documents' pictures of the window, the export and the Python plots, rendered afresh from
+# the build by scripts/screenshots.sh, must match those in docs/ within the same tolerance.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib.sh"
 cd "$VARNOKE_ROOT"
@@ -107,16 +107,20 @@ for name in $committed; do
 done
 
 pictures_failures=$failures
-# A change to the window or to its pictures without a new screenshot shows here.
-bash scripts/screenshots.sh window "$work/screens" >/dev/null
-compare_image docs/screenshot.png "$work/screens/screenshot.png" docs/screenshot.png
+# A change to the window, the export or the Python module's plots without new pictures of them
+# shows here. The page's and the Windows build's need browsers and Wine, which later stages
+# install; scripts/screenshots.sh renders those on request.
+bash scripts/screenshots.sh window export python "$work/screens" >/dev/null
+for drawn in "$work/screens"/*.png; do
+    compare_image "docs/${drawn##*/}" "$drawn" "docs/${drawn##*/}"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures difference(s):" >&2
     [ "$pictures_failures" -eq 0 ] ||
         echo "    run assets/regenerate.sh and commit the pictures it draws" >&2
     [ "$failures" -eq "$pictures_failures" ] ||
-        echo "    run scripts/screenshots.sh window and commit docs/screenshot.png" >&2
+        echo "    run scripts/screenshots.sh window export python and commit what it renders" >&2
     exit 1
 fi
 if [ "$same_renderers" -eq 1 ]; then
@@ -124,4 +128,5 @@ if [ "$same_renderers" -eq 1 ]; then
 else
     echo "The committed pictures match what their sources draw here, within the tolerance."
 fi
-echo "docs/screenshot.png matches what the build renders, within the tolerance."
+echo "The documents' pictures of the window, the export and the plots match what the build renders,"
+echo "within the tolerance."
