@@ -7,7 +7,8 @@ file's lines makes that file when it is not there yet, so a page can show its in
 
 A shell block lists commands: varnoke-calc runs and must succeed; a script of the tree must
 exist, be executable where the page starts it as ./script, and know every option the page
-gives it; a CMake or CTest preset must exist. A block holding anything else says why it does not run, on the line before its fence."""
+gives it; a CMake or CTest preset must exist. A block holding anything else says why it does
+not run, on the line before its fence."""
 
 import json
 import os

@@ -61,6 +61,16 @@ def test_each_readme_links_to_the_other_on_its_first_line(readme, other):
     assert other in [m["target"] for m in LINK.finditer(first)], first
 
 
+@pytest.mark.parametrize("chinese", sorted((SOURCE / "docs/zh-CN").glob("*.md")),
+                         ids=lambda p: p.name)
+def test_each_chinese_page_and_its_english_twin_link_to_each_other_first(chinese):
+    english = SOURCE / "docs" / chinese.name
+    assert english.is_file(), f"docs/zh-CN/{chinese.name} has no English page"
+    for page, other in ((chinese, f"../{chinese.name}"), (english, f"zh-CN/{chinese.name}")):
+        opening = "\n".join(page.read_text(encoding="utf-8").splitlines()[:3])
+        assert other in [m["target"] for m in LINK.finditer(opening)], page
+
+
 def test_every_picture_in_docs_is_shown_by_a_document():
     shown = {((SOURCE / d).parent / t).resolve() for d in documents() for _, t in links(d)}
     pictures = sorted((SOURCE / "docs").rglob("*.png"))
@@ -71,7 +81,8 @@ def test_every_picture_in_docs_is_shown_by_a_document():
 def test_a_broken_link_is_found():
     # The checker itself: a page that does not exist, a heading that does not, and one that does.
     assert broken("README.md", "docs/no-such-page.md") == "no such file"
-    assert broken("README.md", "docs/building.md#no-such-heading") == "no heading makes #no-such-heading"
+    assert (broken("README.md", "docs/building.md#no-such-heading")
+            == "no heading makes #no-such-heading")
     assert broken("docs/python.md", "performance.md#the-python-module") is None
     assert broken("docs/zh-CN/window.md", "../screenshot.png") is None
     assert broken("docs/window.md", "../../outside.md") == "leads out of the source tree"
