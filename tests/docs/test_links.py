@@ -1,5 +1,6 @@
-"""Links between the documents, to files in the tree and to pictures resolve; the two READMEs
-point at each other first; every picture in docs/ is shown somewhere."""
+"""Links between the documents, to files in the tree and to pictures resolve, and so do the
+files their code spans name; the two READMEs and each Chinese page and its twin point at each
+other first; every picture in docs/ is shown somewhere and rendered by the screenshot script."""
 
 import re
 
@@ -96,3 +97,28 @@ def test_every_picture_in_docs_is_rendered_by_the_screenshot_script():
                 for name in re.findall(r"docs/([\w.*-]+\.png)", header)]
     pictures = [p.name for p in sorted((SOURCE / "docs").glob("*.png"))]
     assert [n for n in pictures if not any(re.fullmatch(r, n) for r in rendered)] == []
+
+
+TREE_FOLDERS = ("calc", "horn", "ui", "app", "cli", "python", "web", "assets", "tests", "fuzz",
+                "bench", "packaging", "scripts", "cmake", "docs", ".ci")
+
+
+def named_paths(document):
+    """The paths into the tree a page names in its code spans: `horn/waveguides.cpp`."""
+    text = re.sub(r"^```.*?^```$", "", (SOURCE / document).read_text(encoding="utf-8"),
+                  flags=re.DOTALL | re.MULTILINE)
+    for span in re.findall(r"`([^`\n]+)`", text):
+        for word in span.split():
+            path = word.strip("(),;:.'\"").removeprefix("./")
+            in_tree = path.split("/")[0] in TREE_FOLDERS and "/" in path
+            if in_tree and not re.search(r"[<>*…]", path):
+                yield path
+
+
+@pytest.mark.parametrize("document", documents(), ids=str)
+def test_every_file_a_page_names_is_in_the_tree(document):
+    # A file may be named by its stem, as a source and its header are: `cli/value_list`.
+    def present(path):
+        goal = SOURCE / path
+        return goal.exists() or any(goal.parent.glob(goal.name + ".*"))
+    assert [p for p in named_paths(document) if not present(p)] == []
