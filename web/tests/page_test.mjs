@@ -399,11 +399,15 @@ test(
         scrollWidth: document.documentElement.scrollWidth,
         small: [...targets, ...document.querySelectorAll("select")]
           .filter((e) => e.checkVisibility())
-          .filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
+          .filter((e) => rect(e).height < 44 || rect(e).width < 44)
+          .map((e) => e.id),
         outside: [...document.querySelectorAll(".client *, .panel *")]
           .filter((e) => rect(e).right > 360.5)
           .map((e) => e.id || e.tagName),
-        order: [...document.querySelectorAll(".client input, #Command1")].map((e) => [e.id, rect(e).top]),
+        order: [...document.querySelectorAll(".client input, #Command1")].map((e) => [
+          e.id,
+          rect(e).top,
+        ]),
         modes: [...document.querySelectorAll("input")].map((e) => e.inputMode),
       };
     });
@@ -422,7 +426,9 @@ test(
     // The 导出 section, now open, keeps to the screen and to 44 px targets as well.
     const opened = await page.evaluate(() => {
       const rect = (e) => e.getBoundingClientRect();
-      const controls = [...document.querySelectorAll("#Export input, #Export select, #Export button")];
+      const controls = [
+        ...document.querySelectorAll("#Export input, #Export select, #Export button"),
+      ];
       return {
         scrollWidth: document.documentElement.scrollWidth,
         small: controls.filter((e) => rect(e).height < 44 || rect(e).width < 44).map((e) => e.id),
@@ -656,7 +662,9 @@ test("导出 is offered after a calculation that reached all seven results, and 
   );
   // The SVG's own choices are there for the SVG only.
   const disabled = async () =>
-    page.evaluate(() => ["ExportPage", "ExportTabs"].map((id) => document.getElementById(id).disabled));
+    page.evaluate(() =>
+      ["ExportPage", "ExportTabs"].map((id) => document.getElementById(id).disabled),
+    );
   same(await disabled(), [true, true], "page and tabs for the STL");
   await page.select("#ExportKind", "svg");
   same(await disabled(), [false, false], "page and tabs for the SVG");
@@ -688,10 +696,9 @@ test("each download is byte for byte what varnoke-calc --export writes", async (
       calculated = design;
     }
     await chooseExport(page, choices);
-    const name =
-      { stl: "horn.stl", svg: `horn-${choices.page ?? "a4"}.svg`, openems: "horn.py" }[
-        choices.kind
-      ];
+    const name = { stl: "horn.stl", svg: `horn-${choices.page ?? "a4"}.svg`, openems: "horn.py" }[
+      choices.kind
+    ];
     sameBytes(
       await downloadByHand(page, name),
       nativeExport(design, choices),
@@ -811,7 +818,11 @@ test(
       "the STL with a 1,5 mm wall",
     );
     await page.select("#Waveguide", "WR-90");
-    same(await page.evaluate(() => [Text1.value, Text2.value]), ["22,86", "10,16"], "WR-90's sides");
+    same(
+      await page.evaluate(() => [Text1.value, Text2.value]),
+      ["22,86", "10,16"],
+      "WR-90's sides",
+    );
   },
 );
 
