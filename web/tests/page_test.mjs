@@ -594,8 +594,9 @@ function partialDownloads() {
 // Presses 下载 (or another button that downloads) and waits until the browser has saved the
 // file under the name; returns its bytes and removes it, so that the next file of that name gets
 // it again. A download that never comes fails after a minute rather than holding the run.
-async function downloadByHand(page, name, button = "#ExportButton") {
-  await page.click(button);
+// press: a function that presses 下载 otherwise than by a click (from the keyboard).
+async function downloadByHand(page, name, button = "#ExportButton", press = null) {
+  await (press ? press() : page.click(button));
   const path = join(downloads, name);
   const done = () => {
     try {
@@ -715,6 +716,43 @@ test("each download is byte for byte what varnoke-calc --export writes", async (
     ),
     "the Chinese and the English template are the same",
   );
+});
+
+test("导出 from the keyboard alone: Tab skips what the file does not use, Enter and Space download", async ({
+  page,
+}) => {
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  const focused = () => page.evaluate(() => document.activeElement?.id);
+  const tabs = async (count) => {
+    const seen = [];
+    for (let i = 0; i < count; ++i) {
+      await page.keyboard.press("Tab");
+      seen.push(await focused());
+    }
+    return seen;
+  };
+  // From the wall: the STL has no page and no tabs, so the next stop is 下载.
+  await setText(page, "#ExportWall", "2");
+  same(await tabs(1), ["ExportButton"], "Tab from the wall for the STL");
+  sameBytes(
+    await downloadByHand(page, "horn.stl", "#ExportButton", () => page.keyboard.press("Enter")),
+    nativeExport(workedExamples[0], { kind: "stl", wall: "2" }),
+    "the STL by Enter",
+  );
+  await page.select("#ExportKind", "svg");
+  await page.focus("#ExportWall");
+  same(
+    await tabs(3),
+    ["ExportPage", "ExportTabs", "ExportButton"],
+    "Tab from the wall for the SVG",
+  );
+  sameBytes(
+    await downloadByHand(page, "horn-a4.svg", "#ExportButton", () => page.keyboard.press(" ")),
+    nativeExport(workedExamples[0], { kind: "svg", wall: "2" }),
+    "the SVG by Space",
+  );
+  same(await focused(), "ExportButton", "the focus after a download");
 });
 
 test("a horn that cannot be built and a wrong wall or tab say why and download nothing", async ({
