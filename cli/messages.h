@@ -61,8 +61,9 @@ consteval MessageId N_(MessageId english) {
     return english;
 }
 
-// A message for the user in the user's language, made by tr alone: what every error of the
-// program and writeMessage take, so that no text reaches the user untranslated.
+// A message for the user in the user's language, made only by tr and, for the horn library's
+// texts, trShared and hornText: what every error of the program and writeMessage take, so that
+// no text reaches the user untranslated.
 class Message {
 public:
     const std::string& text() const { return m_text; }
@@ -91,8 +92,8 @@ Message tr(MessageId english, std::initializer_list<std::string_view> arguments 
 // goes through every such text.
 Message trShared(std::string_view english);
 
-// A text the horn library wrote itself in the language messages are in (messageLanguage): its
-// translation lives with the library, which the page reads too.
+// A text the horn library wrote itself in the language messages are in (activeMessageLanguage):
+// its translation lives with the library, which the page reads too.
 Message hornText(std::string text);
 
 // The language messages are written in now: "zh", or "" for English.
