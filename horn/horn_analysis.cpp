@@ -22,6 +22,7 @@ constexpr double kSamplesPerLobe = 8.0;
 constexpr double kCoarsestStep = 1.0;
 constexpr int kRootSteps = 100;
 constexpr int kGoldenSteps = 48;
+constexpr double kLobeMargin = 0.5;
 constexpr double kGoldenRatio = 0.6180339887498949;
 
 // F(m + w) - F(m - w) without the phase exp(iπ(m² + w²)/2) that the two share, w > 0. The
@@ -140,9 +141,21 @@ PlaneFigures searchPlane(const Power& power, double wavelength, double width) {
     if (firstMinimum == 0) {
         return figures;
     }
+    const auto isLobe = [&](std::size_t i) {
+        return samples[i] >= samples[i - 1] && samples[i] > samples[i + 1];
+    };
+    double highestSample = 0.0;
+    for (std::size_t i = firstMinimum + 1; i < count; ++i) {
+        if (isLobe(i)) {
+            highestSample = std::max(highestSample, samples[i]);
+        }
+    }
+    // At kSamplesPerLobe samples a lobe, no lobe's peak is more than a few per cent above its
+    // highest sample, so a lobe sampled below half the highest sample cannot hold the highest
+    // peak: only the others are refined, which gives the same figure at a fraction of the cost.
     std::optional<double> highest;
     for (std::size_t i = firstMinimum + 1; i < count; ++i) {
-        if (samples[i] >= samples[i - 1] && samples[i] > samples[i + 1]) {
+        if (isLobe(i) && samples[i] >= kLobeMargin * highestSample) {
             const double top = peak(power, angle(i - 1), angle(i + 1));
             if (!highest || top > *highest) {
                 highest = top;

@@ -30,6 +30,8 @@ def parse_arguments():
                         help="engine threads (0, the default: every core)")
     parser.add_argument("--workdir", default=os.path.splitext(os.path.abspath(__file__))[0] + "_run",
                         help="folder for the engine's files, made for it (or left by an earlier run, then emptied)")
+    parser.add_argument("--frequency", type=float, default=FREQUENCY_GHZ,
+                        help="simulate the horn at this frequency in GHz (default: the design's)")
     parser.add_argument("--cells", type=float, default=CELLS_PER_WAVELENGTH,
                         help="cells per wavelength along the broad-wall axis and the horn's axis")
     parser.add_argument("--e-plane-cells", type=float, default=E_PLANE_CELLS_PER_WAVELENGTH,
@@ -71,7 +73,7 @@ def extend(lines, step, count, direction):
 
 class Model:
     def __init__(self, options):
-        self.wavelength = C0 / (FREQUENCY_GHZ * 1e9) * 1e3
+        self.wavelength = C0 / (options.frequency * 1e9) * 1e3
         self.coarse = self.wavelength / options.cells
         self.fine = self.wavelength / options.e_plane_cells
         t = WALL
@@ -155,11 +157,11 @@ def add_walls(metal, model):
 
 def build(model, options):
     fdtd = openEMS(EndCriteria=10 ** (-options.end_criteria_db / 10))
-    f0 = FREQUENCY_GHZ * 1e9
+    f0 = options.frequency * 1e9
     cutoff = C0 / (2 * A_FEED * 1e-3)
     if f0 <= cutoff * 1.05:
         sys.exit("error: %.4g GHz is at or below the feed's TE10 cutoff, %.4g GHz"
-                 % (FREQUENCY_GHZ, cutoff / 1e9))
+                 % (options.frequency, cutoff / 1e9))
     bandwidth = min(0.3 * f0, 0.8 * (f0 - cutoff))
     fdtd.SetGaussExcite(f0, bandwidth)
     fdtd.SetBoundaryCond(["PML_8"] * 6)
@@ -290,7 +292,7 @@ def main():
     if port_voltage_peak(workdir) == 0.0:
         sys.exit("error: the port's voltage stayed zero: the engine dropped the excitation")
 
-    f0 = FREQUENCY_GHZ * 1e9
+    f0 = options.frequency * 1e9
     port.CalcPort(workdir, np.array([f0]))
     s11 = abs(port.uf_ref[0] / port.uf_inc[0])
     theta = np.arange(0.0, 180.0 + 1e-9, 2.0)
@@ -311,14 +313,14 @@ def main():
     hpbw_h = half_power_width(*cut(result, power, 0))
     hpbw_e = half_power_width(*cut(result, power, 90))
 
-    print("frequency          %.6g GHz" % FREQUENCY_GHZ)
+    print("frequency          %.6g GHz" % options.frequency)
     print("directivity        %.2f dBi" % directivity_db)
     print("gain               %.2f dBi" % gain_db)
     print("S11                %.1f dB" % s11_db)
     print("E-plane HPBW       %.1f deg" % hpbw_e)
     print("H-plane HPBW       %.1f deg" % hpbw_h)
     print(json.dumps({
-        "frequency_GHz": FREQUENCY_GHZ,
+        "frequency_GHz": options.frequency,
         "directivity_dBi": round(directivity_db, 3),
         "gain_dBi": round(gain_db, 3),
         "s11_dB": round(s11_db, 2),
