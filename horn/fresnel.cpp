@@ -1,5 +1,6 @@
 #include "fresnel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,9 +46,31 @@ Complex fresnelSeries(double x) {
     return {c, s};
 }
 
+#include "fresnel_table.inc"
+
+// G(x) from the table's Chebyshev series, by Clenshaw's recurrence, for x within the table.
+Complex tableTail(double x) {
+    const int interval =
+        std::min(kTableIntervals - 1, static_cast<int>((x - kTableStart) / kTableWidth));
+    const double t = (x - (kTableStart + kTableWidth * interval)) * (2.0 / kTableWidth) - 1.0;
+    double value[2];
+    for (int part = 0; part < 2; ++part) {
+        const double* c = kTable[interval][part];
+        double next = 0.0;
+        double afterNext = 0.0;
+        for (int k = kTableTerms - 1; k >= 1; --k) {
+            const double current = c[k] + 2.0 * t * next - afterNext;
+            afterNext = next;
+            next = current;
+        }
+        value[part] = c[0] + t * next - afterNext;
+    }
+    return {value[0], value[1]};
+}
+
 } // namespace
 
-Complex fresnelTail(double x) {
+Complex fresnelTailByContinuedFraction(double x) {
     // f = b0 + a1/(b1 + a2/(b2 + ...)), bk = 1 + 4k - iπx², ak = -(2k - 1)·2k; G = x/f.
     const double pix2 = kPi * x * x;
     const Complex b0{1.0, -pix2};
@@ -66,6 +89,15 @@ Complex fresnelTail(double x) {
         }
     }
     return x * reciprocal(f);
+}
+
+Complex fresnelTail(double x) {
+    // Where the continued fraction is slowest, a table of its own values is some ten times
+    // faster and as accurate.
+    if (x >= kTableStart && x < kTableStart + kTableIntervals * kTableWidth) {
+        return tableTail(x);
+    }
+    return fresnelTailByContinuedFraction(x);
 }
 
 Complex fresnel(double x) {

@@ -22,6 +22,12 @@ Complex fresnel(double x);
 
 // G(x) above, for x >= kFresnelSeriesLimit: F(x) = (1 + i)/2 - G(x)·exp(iπx²/2). Differences
 // of F between two large arguments are taken through it, where the halves cancel exactly.
+// Where the continued fraction is slowest, [1.5, 5.5), it is read from Chebyshev series of the
+// continued fraction's own values (fresnel_table.inc, made by horn/tools/fresnel_table.cpp).
 Complex fresnelTail(double x);
+
+// G(x) by the continued fraction alone, for x >= kFresnelSeriesLimit: what the table is made
+// from and checked against.
+Complex fresnelTailByContinuedFraction(double x);
 
 } // namespace varnoke::horn

@@ -9,6 +9,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { randomSource, textOf } from "./designs.mjs";
+import { commandLineConventions } from "./native.mjs";
 
 const [corePath, nativeProgram, countText = "200", seedText = "29"] = process.argv.slice(2);
 if (!corePath || !nativeProgram) {
@@ -16,13 +17,7 @@ if (!corePath || !nativeProgram) {
   process.exit(2);
 }
 
-const conventions = {
-  decimalSeparator: ".",
-  groupSeparator: "",
-  zeroDigit: "0",
-  primaryGroupSize: 3,
-  secondaryGroupSize: 3,
-};
+const conventions = commandLineConventions;
 
 const require = createRequire(import.meta.url);
 const core = await require(corePath)({

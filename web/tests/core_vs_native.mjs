@@ -7,22 +7,13 @@
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { edgeDesigns, randomDesign, randomSource } from "./designs.mjs";
-import { nativeAnswers, resultFields } from "./native.mjs";
+import { commandLineConventions, nativeAnswers, resultFields } from "./native.mjs";
 
 const [corePath, nativeProgram, countText = "100000", seedText = "18"] = process.argv.slice(2);
 if (!corePath || !nativeProgram) {
   console.error("usage: node core_vs_native.mjs CORE_JS VARNOKE_CALC [COUNT] [SEED]");
   process.exit(2);
 }
-
-// The command line reads numbers with the period as decimal point and no group separator.
-const commandLineConventions = {
-  decimalSeparator: ".",
-  groupSeparator: "",
-  zeroDigit: "0",
-  primaryGroupSize: 3,
-  secondaryGroupSize: 3,
-};
 
 // The same answer read off the steps the page's command plays back.
 function pageAnswer(steps) {

@@ -7,6 +7,16 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 // The result fields in the order the Calculate command writes them.
+// The command line reads numbers with the period as decimal point and no group separator: the
+// conventions to give the page's core for the native program's digits.
+export const commandLineConventions = {
+  decimalSeparator: ".",
+  groupSeparator: "",
+  zeroDigit: "0",
+  primaryGroupSize: 3,
+  secondaryGroupSize: 3,
+};
+
 export const resultFields = ["Text5", "Text6", "Text8", "Text9", "Text7", "Text10", "Text11"];
 
 function parseCsv(text) {
