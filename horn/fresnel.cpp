@@ -16,7 +16,7 @@ constexpr double kFresnelHalfLimit = 18446744073709551616.0; // 2^64
 constexpr double kLentzTolerance = 0x1p-53;
 constexpr int kLentzMostSteps = 500;
 
-Complex fresnelSeries(double x) {
+Complex fresnelSeriesOf(double x) {
     // F(x) = Σ (iπx²/2)^k/k! · x/(2k + 1): term k goes to C for even k, to S for odd k.
     const double z = kHalfPi * x * x;
     double term = x;
@@ -48,14 +48,15 @@ Complex fresnelSeries(double x) {
 
 #include "fresnel_table.inc"
 
-// G(x) from the table's Chebyshev series, by Clenshaw's recurrence, for x within the table.
-Complex tableTail(double x) {
-    const int interval =
-        std::min(kTableIntervals - 1, static_cast<int>((x - kTableStart) / kTableWidth));
-    const double t = (x - (kTableStart + kTableWidth * interval)) * (2.0 / kTableWidth) - 1.0;
+// A Chebyshev series of the table at x, by Clenshaw's recurrence, for x within the table.
+template <std::size_t Intervals>
+Complex fromTable(const double (&table)[Intervals][2][kTableTerms], double start, double x) {
+    const int last = static_cast<int>(Intervals) - 1;
+    const int interval = std::min(last, static_cast<int>((x - start) / kTableWidth));
+    const double t = (x - (start + kTableWidth * interval)) * (2.0 / kTableWidth) - 1.0;
     double value[2];
     for (int part = 0; part < 2; ++part) {
-        const double* c = kTable[interval][part];
+        const double* c = table[interval][part];
         double next = 0.0;
         double afterNext = 0.0;
         for (int k = kTableTerms - 1; k >= 1; --k) {
@@ -69,6 +70,10 @@ Complex tableTail(double x) {
 }
 
 } // namespace
+
+Complex fresnelBySeries(double x) {
+    return fresnelSeriesOf(x);
+}
 
 Complex fresnelTailByContinuedFraction(double x) {
     // f = b0 + a1/(b1 + a2/(b2 + ...)), bk = 1 + 4k - iπx², ak = -(2k - 1)·2k; G = x/f.
@@ -94,8 +99,8 @@ Complex fresnelTailByContinuedFraction(double x) {
 Complex fresnelTail(double x) {
     // Where the continued fraction is slowest, a table of its own values is some ten times
     // faster and as accurate.
-    if (x >= kTableStart && x < kTableStart + kTableIntervals * kTableWidth) {
-        return tableTail(x);
+    if (x >= kTailTableStart && x < kTailTableStart + kTailTableIntervals * kTableWidth) {
+        return fromTable(kTailTable, kTailTableStart, x);
     }
     return fresnelTailByContinuedFraction(x);
 }
@@ -108,7 +113,10 @@ Complex fresnel(double x) {
     const double magnitude = std::fabs(x);
     const double sign = x < 0.0 ? -1.0 : 1.0;
     if (magnitude < kFresnelSeriesLimit) {
-        const Complex f = fresnelSeries(magnitude);
+        // The series is short below the table; in it, the table is the faster by far.
+        const Complex f = magnitude < kSeriesTableStart
+                              ? fresnelSeriesOf(magnitude)
+                              : fromTable(kSeriesTable, kSeriesTableStart, magnitude);
         return {sign * f.re, sign * f.im};
     }
     if (magnitude >= kFresnelHalfLimit) {

@@ -189,7 +189,7 @@ TEST(HornBits, AreTheSameOnEveryTarget) {
         fold(fresnel(100.0 * next()).re);
         fold(log10Of(1e-30 + 1e6 * next()));
     }
-    EXPECT_EQ(digest, 0xe25505821daf1e90ULL) << std::hex << digest;
+    EXPECT_EQ(digest, 0x3d03fe7ca333d5c0ULL) << std::hex << digest;
 }
 
 } // namespace
