@@ -99,6 +99,35 @@ template <typename Power> double peak(const Power& power, double lo, double hi) 
     return std::max(f1, f2);
 }
 
+struct Dip {
+    double angle = 0.0;
+    double power = 0.0;
+};
+
+// The lowest power between lo and hi, and where it is, by golden-section search.
+template <typename Power> Dip lowest(const Power& power, double lo, double hi) {
+    double x1 = hi - kGoldenRatio * (hi - lo);
+    double x2 = lo + kGoldenRatio * (hi - lo);
+    double f1 = power(x1);
+    double f2 = power(x2);
+    for (int step = 0; step < kGoldenSteps; ++step) {
+        if (f1 > f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGoldenRatio * (hi - lo);
+            f2 = power(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGoldenRatio * (hi - lo);
+            f1 = power(x1);
+        }
+    }
+    return f1 <= f2 ? Dip{x1, f1} : Dip{x2, f2};
+}
+
 struct PlaneFigures {
     std::optional<double> halfPower;
     std::optional<double> tenDecibels;
@@ -120,10 +149,19 @@ PlaneFigures searchPlane(const Power& power, double wavelength, double width) {
     };
 
     PlaneFigures figures;
+    // The first angle where the power falls to the level: at a sample, or inside a dip whose
+    // bottom lies between samples; a side lobe as high as the level leaves a dip that only just
+    // reaches it, which the samples alone would pass over.
     const auto beamwidth = [&](double level) -> std::optional<double> {
         for (std::size_t i = 1; i <= count; ++i) {
             if (samples[i] <= level) {
                 return 2.0 * crossing(power, angle(i - 1), angle(i), level);
+            }
+            if (i < count && samples[i] < samples[i - 1] && samples[i] <= samples[i + 1]) {
+                const Dip dip = lowest(power, angle(i - 1), angle(i + 1));
+                if (dip.power <= level) {
+                    return 2.0 * crossing(power, angle(i - 1), dip.angle, level);
+                }
             }
         }
         return std::nullopt;

@@ -143,33 +143,44 @@ class Reference:
         angles = [i * step for i in range(count + 1)]
         p = [self.power(plane, x) for x in angles]
 
-        def crossing(level):
-            for i in range(1, count + 1):
-                if p[i] <= level:
-                    lo, hi = angles[i - 1], angles[i]
-                    for _ in range(80):
-                        mid = (lo + hi) / 2
-                        if self.power(plane, mid) <= level:
-                            hi = mid
-                        else:
-                            lo = mid
-                    return 2 * (lo + hi) / 2
-            return None
+        def bisect(lo, hi, level):
+            for _ in range(80):
+                mid = (lo + hi) / 2
+                if self.power(plane, mid) <= level:
+                    hi = mid
+                else:
+                    lo = mid
+            return (lo + hi) / 2
 
-        def top(lo, hi):
+        def golden(lo, hi, sign):
+            """The extreme of sign * power between lo and hi: (where, sign * power there)."""
             g = (mpmath.sqrt(5) - 1) / 2
             x1, x2 = hi - g * (hi - lo), lo + g * (hi - lo)
-            f1, f2 = self.power(plane, x1), self.power(plane, x2)
+            f1, f2 = sign * self.power(plane, x1), sign * self.power(plane, x2)
             for _ in range(60):
                 if f1 < f2:
                     lo, x1, f1 = x1, x2, f2
                     x2 = lo + g * (hi - lo)
-                    f2 = self.power(plane, x2)
+                    f2 = sign * self.power(plane, x2)
                 else:
                     hi, x2, f2 = x2, x1, f1
                     x1 = hi - g * (hi - lo)
-                    f1 = self.power(plane, x1)
-            return max(f1, f2)
+                    f1 = sign * self.power(plane, x1)
+            return (x1, f1) if f1 >= f2 else (x2, f2)
+
+        def crossing(level):
+            # The first angle at the level: at a grid point, or in a dip between grid points.
+            for i in range(1, count + 1):
+                if p[i] <= level:
+                    return 2 * bisect(angles[i - 1], angles[i], level)
+                if i < count and p[i] < p[i - 1] and p[i] <= p[i + 1]:
+                    where, minus_power = golden(angles[i - 1], angles[i + 1], -1)
+                    if -minus_power <= level:
+                        return 2 * bisect(angles[i - 1], where, level)
+            return None
+
+        def top(lo, hi):
+            return golden(lo, hi, 1)[1]
 
         first_minimum = next((i for i in range(1, count) if p[i] < p[i - 1] and p[i] <= p[i + 1]),
                              None)
@@ -196,6 +207,10 @@ HORNS = {
     "large phase error": (22.86, 10.16, 200.0, 150.0, 60.0, 12.4, math.inf),
     # Just above the feed's cut-off (6.557 GHz), a small horn with a broad beam.
     "near cut-off": (22.86, 10.16, 30.0, 15.0, 20.0, 6.6, math.inf),
+    # An E-plane side lobe of -9.54 dB: the pattern first reaches -10 dB at the bottom of a dip
+    # 0.0007 dB deep, between the points a search samples.
+    "dip to -10 dB": (11.977957840918952, 5.74401521768748, 62.38444044829167,
+                      48.069679199876695, 75.46544929316435, 21.59871899448772, math.inf),
 }
 
 
@@ -262,8 +277,6 @@ def test_beamwidths_and_side_lobes(name):
     hp_e, hp_h, bw10_e, bw10_h, sl_e, sl_h = got[7:13]
     for plane, hp, bw10, sl in (("e", hp_e, bw10_e, sl_e), ("h", hp_h, bw10_h, sl_h)):
         exact_hp, exact_bw10, exact_sl = ref.figures(plane)
-        for figure, exact in (("hpbw", hp), ("bw10", bw10)):
-            pass
         for what, value, exact in (("hpbw", hp, exact_hp), ("bw10", bw10, exact_bw10)):
             if exact is None:
                 assert value is None, (plane, what)
