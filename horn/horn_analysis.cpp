@@ -75,57 +75,46 @@ template <typename Power> double crossing(const Power& power, double lo, double 
     return 0.5 * (a + b);
 }
 
-// The largest power between lo and hi, by golden-section search.
-template <typename Power> double peak(const Power& power, double lo, double hi) {
+struct Extreme {
+    double angle = 0.0;
+    double power = 0.0;
+};
+
+// The largest power between lo and hi for sign +1, the smallest for -1, and where it is, by
+// golden-section search on sign·power.
+template <typename Power>
+Extreme goldenSearch(const Power& power, double lo, double hi, double sign) {
+    const auto signedPower = [&](double x) {
+        return sign * power(x);
+    };
     double x1 = hi - kGoldenRatio * (hi - lo);
     double x2 = lo + kGoldenRatio * (hi - lo);
-    double f1 = power(x1);
-    double f2 = power(x2);
+    double f1 = signedPower(x1);
+    double f2 = signedPower(x2);
     for (int step = 0; step < kGoldenSteps; ++step) {
         if (f1 < f2) {
             lo = x1;
             x1 = x2;
             f1 = f2;
             x2 = lo + kGoldenRatio * (hi - lo);
-            f2 = power(x2);
+            f2 = signedPower(x2);
         } else {
             hi = x2;
             x2 = x1;
             f2 = f1;
             x1 = hi - kGoldenRatio * (hi - lo);
-            f1 = power(x1);
+            f1 = signedPower(x1);
         }
     }
-    return std::max(f1, f2);
+    return f1 >= f2 ? Extreme{x1, sign * f1} : Extreme{x2, sign * f2};
 }
 
-struct Dip {
-    double angle = 0.0;
-    double power = 0.0;
-};
+template <typename Power> double peak(const Power& power, double lo, double hi) {
+    return goldenSearch(power, lo, hi, 1.0).power;
+}
 
-// The lowest power between lo and hi, and where it is, by golden-section search.
-template <typename Power> Dip lowest(const Power& power, double lo, double hi) {
-    double x1 = hi - kGoldenRatio * (hi - lo);
-    double x2 = lo + kGoldenRatio * (hi - lo);
-    double f1 = power(x1);
-    double f2 = power(x2);
-    for (int step = 0; step < kGoldenSteps; ++step) {
-        if (f1 > f2) {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + kGoldenRatio * (hi - lo);
-            f2 = power(x2);
-        } else {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - kGoldenRatio * (hi - lo);
-            f1 = power(x1);
-        }
-    }
-    return f1 <= f2 ? Dip{x1, f1} : Dip{x2, f2};
+template <typename Power> Extreme lowest(const Power& power, double lo, double hi) {
+    return goldenSearch(power, lo, hi, -1.0);
 }
 
 struct PlaneFigures {
@@ -158,7 +147,7 @@ PlaneFigures searchPlane(const Power& power, double wavelength, double width) {
                 return 2.0 * crossing(power, angle(i - 1), angle(i), level);
             }
             if (i < count && samples[i] < samples[i - 1] && samples[i] <= samples[i + 1]) {
-                const Dip dip = lowest(power, angle(i - 1), angle(i + 1));
+                const Extreme dip = lowest(power, angle(i - 1), angle(i + 1));
                 if (dip.power <= level) {
                     return 2.0 * crossing(power, angle(i - 1), dip.angle, level);
                 }
