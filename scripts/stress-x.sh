@@ -71,7 +71,9 @@ unset DISPLAY XAUTHORITY
 
 # And one that comes and goes beside the suites.
 churn() {
-    local pid
+    local pid=""
+    # Stopped, it stops the server it has up at that moment too.
+    trap 'kill "$pid" 2>/dev/null; exit 0' TERM
     while :; do
         Xvfb -displayfd 1 -nolisten tcp >/dev/null 2>&1 &
         pid=$!
