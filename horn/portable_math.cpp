@@ -76,19 +76,23 @@ DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
 }
 
 SinCos sinCosQuarterTurns(DoubleDouble z) {
-    if (!std::isfinite(z.hi)) {
+    if (!std::isfinite(z.hi) || !std::isfinite(z.lo)) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         return {nan, nan};
     }
-    // hi - 4·floor(hi/4) is exact: both are multiples of ulp(hi) and the difference is below 4.
-    const double turns = std::floor(z.hi / 4.0);
-    const double withinTurn = z.hi - 4.0 * turns;
-    const double nearest = std::floor(withinTurn + z.lo + 0.5);
-    // withinTurn - nearest is exact (the two are within a half of each other, or nearest is 0).
-    const double fraction = (withinTurn - nearest) + z.lo;
+    // From 4 on, hi - 4·floor(hi/4) is exact: both are multiples of ulp(hi) and the difference is
+    // below 4. Below it, hi is kept as it is, since hi + 4 would round for a small negative hi.
+    const double withinTurn = std::fabs(z.hi) < 4.0 ? z.hi : z.hi - 4.0 * std::floor(z.hi / 4.0);
+    // lo reaches 4 only where ulp(hi) is 8 or more, so that withinTurn is 0; the same reduction
+    // is exact for it then.
+    const double low = std::fabs(z.lo) < 4.0 ? z.lo : z.lo - 4.0 * std::floor(z.lo / 4.0);
+    // nearest lies in -4 ... 8; withinTurn - nearest is exact (the two are within a half of each
+    // other, or nearest is 0).
+    const double nearest = std::floor(withinTurn + low + 0.5);
+    const double fraction = (withinTurn - nearest) + low;
     const SinCos small = sinCosSmall(kHalfPi * fraction);
-    // nearest lies in -1 ... 4; its quarter turn decides the signs.
-    const int quadrant = static_cast<int>(nearest + 4.0) % 4;
+    // nearest modulo 4, taken exactly on the double before it becomes an integer.
+    const int quadrant = static_cast<int>(nearest - 4.0 * std::floor(nearest / 4.0));
     switch (quadrant) {
     case 0:
         return small;

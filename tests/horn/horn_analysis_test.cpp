@@ -89,6 +89,41 @@ TEST(HornLimits, ABeamTooBroadToFallHasNoBeamwidth) {
     EXPECT_FALSE(broad.analysis.sidelobeE);
 }
 
+// sin and cos of (π/2)·(hi + lo) where the low part alone is several quarter turns, or the high
+// part a small negative number, whose reduction would round.
+struct QuarterTurnCase {
+    double hi;
+    double lo;
+    double sin;
+    double cos;
+};
+
+TEST(QuarterTurns, LandInTheirQuadrantAtEveryMagnitude) {
+    constexpr double kHalfRoot2 = 0.70710678118654752440;
+    const QuarterTurnCase cases[] = {
+        {0x1p60, -7.0, 1.0, 0.0},
+        {0x1p60, 6.0, 0.0, -1.0},
+        {0x1p60, -6.5, kHalfRoot2, -kHalfRoot2},
+        {0x1p60, -5.75, -0.38268343236508977, -0.92387953251128676},
+        {0x1p60, 100.0, 0.0, 1.0},
+        {-0x1p60, 7.0, -1.0, 0.0},
+        {3.0 * 0x1p62, -1023.0, 1.0, 0.0},
+        {0x1p100, 0x1p46 + 3.0, -1.0, 0.0},
+        {0x1p100, -(0x1p46 + 1.0), -1.0, 0.0},
+        {0x1p1000, 0x1p940, 0.0, 1.0},
+        {-3.0, 0.0, 1.0, 0.0},
+        {-0.5, 0.0, -kHalfRoot2, kHalfRoot2},
+        {-1e-300, 0.0, -1.5707963267948966e-300, 1.0},
+        {2.0 + 0x1p-51, 0.0, -1.5707963267948966 * 0x1p-51, -1.0},
+    };
+    for (const QuarterTurnCase& c : cases) {
+        const SinCos got = sinCosQuarterTurns(DoubleDouble{c.hi, c.lo});
+        // Within an ulp; an exact 0 stays exactly 0.
+        EXPECT_NEAR(got.sin, c.sin, 0x1p-52 * std::fabs(c.sin)) << c.hi << " + " << c.lo;
+        EXPECT_NEAR(got.cos, c.cos, 0x1p-52 * std::fabs(c.cos)) << c.hi << " + " << c.lo;
+    }
+}
+
 struct RefusalCase {
     const char* name;
     HornShape horn;

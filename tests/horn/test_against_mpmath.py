@@ -27,19 +27,34 @@ def fresnel(x):
 
 
 # Hard arguments: zero, tiny, where the series gives way to the continued fraction (1.5), the
-# region where the fraction is slowest, and large ones whose x² needs more than a double.
+# region where the fraction is slowest, and large ones whose x² needs more than a double: from
+# 2^28 on the low part of x² passes several quarter turns, from 2^54 on it alone carries the
+# phase, and just below 2^64 the last argument that is not (1 + i)/2.
 HARD = [0.0, 5e-324, 1e-300, 1e-8, 0.25, 1.0, 1.4999999999999998, 1.5, 1.5000000000000002,
         1.873790183304469, 2.0, 3.7, 7.0, 33.3, 99.99999999999999, 100.0, 100.00000000000001,
-        1234.5678, 9999.999999999998, 1e4]
+        1234.5678, 9999.999999999998, 1e4, 2.0 ** 28 + 1.0, 2.76e8, 3.0e9 + 0.5, 2.0 ** 52 - 1.0,
+        2.0 ** 53 + 2.0, 1.5 * 2.0 ** 54 + 4.0, 1e18, 2.0 ** 63 + 2.0 ** 11,
+        2.0 ** 64 * (1.0 - 2.0 ** -53)]
+
+# Below 100 the series and the tail's continued fraction leave about 5e-16; beyond it C and S
+# are (1 + i)/2 less a small tail, and the only error left is the rounding of that sum, under
+# ulp(1/2)/2 = 5.6e-17.
+NEAR_BOUND = 1e-15
+FAR_BOUND = 1e-16
 
 
 def fresnel_cases():
     rng = random.Random(29)
     below_100 = [rng.uniform(0.0, 100.0) for _ in range(1500)]
-    above_100 = [10.0 ** rng.uniform(2.0, 4.0) for _ in range(300)]
-    return [(x, 2e-14) for x in HARD if x <= 100.0] + \
-           [(x, 1e-12) for x in HARD if x > 100.0] + \
-           [(x, 2e-14) for x in below_100] + [(x, 1e-12) for x in above_100]
+    above_100 = [2.0 ** rng.uniform(math.log2(100.0), 64.0) for _ in range(600)]
+    return [(x, NEAR_BOUND if x < 100.0 else FAR_BOUND) for x in HARD] + \
+           [(x, NEAR_BOUND) for x in below_100] + [(x, FAR_BOUND) for x in above_100]
+
+
+def exact_fresnel(x):
+    # The phase πx²/2 needs the digits of x² and 30 more.
+    with mpmath.workdps(30 + 2 * max(0, math.ceil(math.log10(x + 1.0)))):
+        return fresnel(mpmath.mpf(x))
 
 
 def test_fresnel_integrals_are_within_their_bounds():
@@ -48,7 +63,7 @@ def test_fresnel_integrals_are_within_their_bounds():
     answers = ask([f"fresnel {x!r}" for x in args])
     worst = []
     for (x, bound), (c, s) in zip(cases, answers):
-        exact = fresnel(mpmath.mpf(x))
+        exact = exact_fresnel(x)
         error = max(abs(c - exact.real), abs(s - exact.imag))
         if error > bound:
             worst.append((x, float(error)))
