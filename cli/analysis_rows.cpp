@@ -1,8 +1,8 @@
 #include "cli/analysis_rows.h"
 
 #include "cli/decimal_range.h"
-#include "cli/messages.h"
 #include "cli/value_list.h"
+#include "i18n/messages.h"
 
 #include <cmath>
 
@@ -70,7 +70,7 @@ Frequencies frequenciesOf(std::string_view text, const NumberConventions& conven
         std::string value = list.text(i);
         const std::optional<double> frequency = readNumericText(value, conventions);
         if (!frequency) {
-            throw RangeError(tr("'%1' is not a number", {value}));
+            throw RangeError(notANumber("'" + value + "'"));
         }
         at.emplace_back(std::move(value), *frequency);
     }

@@ -4,11 +4,11 @@
 #include "cli/batch_command.h"
 #include "cli/design_report.h"
 #include "cli/export_command.h"
-#include "cli/messages.h"
 #include "cli/program.h"
 #include "cli/sweep_command.h"
 #include "cli/value_list.h"
 #include "cli/visible_text.h"
+#include "i18n/messages.h"
 
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
@@ -120,7 +120,8 @@ double numberOption(const std::string& text, std::string_view option,
                     const NumberConventions& conventions) {
     const std::optional<double> value = readNumericText(text, conventions);
     if (!value) {
-        throw UsageError(tr("--%1: '%2' is not a number", {option, text}));
+        throw UsageError(
+            tr("%1: %2", {"--" + std::string(option), notANumber("'" + text + "'").text()}));
     }
     return *value;
 }

@@ -1,5 +1,5 @@
 #include "cli/batch_command.h"
-#include "cli/messages.h"
+#include "i18n/messages.h"
 
 #include "cli/analyze_command.h"
 #include "cli/blanks.h"

@@ -73,7 +73,9 @@ DecimalRange DecimalRange::parse(std::string_view start, std::string_view stop,
     for (int i = 0; i < 3; ++i) {
         const std::optional<ExactDecimal> bound = readExactDecimal(texts[i], conventions);
         if (!bound || std::llabs(bound->exponent) > kLargestExponent) {
-            throw RangeError(tr("range %1: %2 '%3' is not a number", {name, roles[i], texts[i]}));
+            throw RangeError(
+                tr("range %1: %2 %3",
+                   {name, roles[i], notANumber("'" + std::string(texts[i]) + "'").text()}));
         }
         bounds[i] = *bound;
     }

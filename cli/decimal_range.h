@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/messages.h"
+#include "i18n/messages.h"
 
 #include "calc/conversions.h"
 #include "calc/exact_decimal.h"

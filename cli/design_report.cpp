@@ -1,8 +1,8 @@
 #include "cli/design_report.h"
 
-#include "cli/messages.h"
 #include "cli/program.h"
 #include "cli/visible_text.h"
+#include "i18n/messages.h"
 
 namespace varnoke::cli {
 
@@ -20,8 +20,8 @@ void DesignReport::addIncomplete(const DesignRow& row, MessageId placeName, bool
         break;
     case DesignOutcome::Kind::NotANumber:
         m_wrongEntry = true;
-        message += tr("%1: %2 is not a number", {inputName(outcome.invalidInput, gainInDecibels),
-                                                 shownQuoted(row.inputs[outcome.invalidInput])});
+        message += tr("%1: %2", {inputName(outcome.invalidInput, gainInDecibels),
+                                 notANumber(shownQuoted(row.inputs[outcome.invalidInput])).text()});
         break;
     case DesignOutcome::Kind::BadRow:
         m_wrongEntry = true;

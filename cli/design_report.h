@@ -2,8 +2,8 @@
 
 #include "cli/design_writer.h"
 #include "cli/io.h"
-#include "cli/messages.h"
 #include "cli/options.h"
+#include "i18n/messages.h"
 
 #include "calc/conversions.h"
 

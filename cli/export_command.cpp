@@ -1,12 +1,12 @@
 #include "cli/export_command.h"
 
 #include "cli/design_evaluator.h"
-#include "cli/message_language.h"
 #include "cli/program.h"
 #include "cli/utf8_file.h"
 #include "cli/value_list.h"
 #include "cli/visible_text.h"
 #include "horn/export.h"
+#include "i18n/message_language.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -153,8 +153,9 @@ SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions
         const std::string option = outcome.invalidInput == kInputCount - 1 && inDecibels
                                        ? "--gain-db"
                                        : "--" + std::string(kInputNames[outcome.invalidInput]);
-        writeMessage(err, tr("%1: '%2' is not a number; %3",
-                             {option, texts[outcome.invalidInput], tr(nothingDone).text()}));
+        writeMessage(err, tr("%1: %2; %3",
+                             {option, notANumber("'" + texts[outcome.invalidInput] + "'").text(),
+                              tr(nothingDone).text()}));
         return {kExitNotANumber, std::nullopt};
     }
     const horn::GeometryResult geometry = horn::hornGeometry(

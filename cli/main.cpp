@@ -1,8 +1,8 @@
 // varnoke-calc: the horn dimensioning of the Varnoke window from the command line.
-#include "cli/message_language.h"
 #include "cli/program.h"
 #include "cli/system_locale.h"
 #include "cli/utf8_file.h"
+#include "i18n/message_language.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,8 +21,8 @@
 namespace {
 
 using varnoke::cli::IoError;
-using varnoke::cli::N_;
-using varnoke::cli::tr;
+using varnoke::N_;
+using varnoke::tr;
 
 std::string reason(int error) {
     return std::strerror(error);
@@ -35,13 +35,13 @@ class StreamName {
 public:
     explicit StreamName(std::string quotedPath)
         : m_path(std::move(quotedPath)) {}
-    explicit StreamName(varnoke::cli::MessageId standardStream)
+    explicit StreamName(varnoke::MessageId standardStream)
         : m_standard(standardStream) {}
     std::string text() const { return m_standard ? tr(*m_standard).text() : m_path; }
 
 private:
     std::string m_path;
-    std::optional<varnoke::cli::MessageId> m_standard;
+    std::optional<varnoke::MessageId> m_standard;
 };
 
 class FileSource final : public varnoke::cli::ByteSource {
@@ -140,7 +140,7 @@ public:
     }
 
     std::string messageLanguage() override {
-        return varnoke::cli::messageLanguage();
+        return varnoke::messageLanguage();
     }
 
 private:

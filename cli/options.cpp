@@ -1,5 +1,5 @@
 #include "cli/options.h"
-#include "cli/messages.h"
+#include "i18n/messages.h"
 
 #include "calc/named_values.h"
 

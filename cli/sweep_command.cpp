@@ -1,5 +1,5 @@
 #include "cli/sweep_command.h"
-#include "cli/messages.h"
+#include "i18n/messages.h"
 
 #include "cli/analyze_command.h"
 #include "cli/design_evaluator.h"

@@ -1,7 +1,7 @@
-"""Builds varnoke._core from the binding, the calculation core (calc/, beside this file) and the
-horn library (horn/).
+"""Builds varnoke._core from the binding, the calculation core (calc/, beside this file), the
+catalogue of messages (i18n/) and the horn library (horn/).
 
-In a clone calc/, horn/, cmake/ (the core's sources, flags and checks, read by the CMake build
+In a clone calc/, i18n/, horn/, cmake/ (the core's sources, flags and checks, read by the CMake build
 too) and VERSION are links to the project's own; in the sdist they are copies, so the sdist
 builds on its own.
 """
@@ -57,7 +57,8 @@ def embed_text(source, target, piece_limit=8000):
 class BuildWithCoreChecks(build_ext):
     """Makes the same choices as calc/CMakeLists.txt, with the same check programs: fast_float
     where it is installed, and std::to_chars for double where the standard library has it; and
-    embeds the openEMS model script as horn/CMakeLists.txt does."""
+    embeds the openEMS model script and the catalogue's translations as horn/CMakeLists.txt and
+    i18n/CMakeLists.txt do."""
 
     def compiles(self, check, flags):
         source = os.path.join("cmake", "checks", CORE["checks"][check])
@@ -82,6 +83,7 @@ class BuildWithCoreChecks(build_ext):
             defines.append(("VARNOKE_HAVE_TO_CHARS_DOUBLE", None))
         generated = os.path.join(self.build_temp, "generated")
         embed_text("horn/openems_model.py", os.path.join(generated, "openems_model.inc"))
+        embed_text("i18n/po/zh_CN.po", os.path.join(generated, "zh_CN.po.inc"))
         for extension in self.extensions:
             extension.define_macros += defines
             extension.include_dirs.append(generated)
@@ -103,7 +105,9 @@ os.chdir(HERE)
 CORE = core_description()
 core_sources = [f"calc/{name}" for name in CORE["calc"]]
 horn_sources = [f"horn/{name}" for name in CORE["horn"]]
-missing = [path for path in core_sources + horn_sources if not os.path.exists(path)]
+# The catalogue the messages come from, as every edition has it (i18n/CMakeLists.txt).
+i18n_sources = ["i18n/messages.cpp", "i18n/message_language.cpp"]
+missing = [path for path in core_sources + horn_sources + i18n_sources if not os.path.exists(path)]
 if missing:
     sys.exit(f"setup.py: the core is incomplete: {', '.join(missing)} missing")
 
@@ -114,8 +118,7 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "varnoke._core",
-            # The message language is the command line's own choice, its one file used here.
-            ["src/core_module.cpp", *core_sources, *horn_sources, "cli/message_language.cpp"],
+            ["src/core_module.cpp", *core_sources, *horn_sources, *i18n_sources],
             include_dirs=["."],
             define_macros=[("VARNOKE_VERSION", f'"{version}"')],
             extra_compile_args=core_flags(),

@@ -18,6 +18,7 @@
 #include "horn/horn_geometry.h"
 #include "horn/portable_math.h"
 #include "horn/waveguides.h"
+#include "i18n/messages.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -348,7 +349,7 @@ AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& ban
     if (!distanceText.empty()) {
         const std::optional<double> value = readNumericText(distanceText, script);
         if (!value) {
-            request.failure = failure("distance", "'" + distanceText + "' is not a number");
+            request.failure = failure("distance", notANumber("'" + distanceText + "'").text());
             return request;
         }
         request.distance = *value;

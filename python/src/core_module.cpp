@@ -5,10 +5,11 @@
 #include "calc/decibels.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
-#include "cli/message_language.h"
 #include "horn/export.h"
 #include "horn/horn_analysis.h"
 #include "horn/waveguides.h"
+#include "i18n/message_language.h"
+#include "i18n/messages.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -65,9 +66,10 @@ double readText(const py::handle& value, std::size_t input) {
     const std::optional<double> number = readNumericText(text);
     if (!number) {
         // The window's own warning for the field follows, in its words.
-        throw py::value_error(inputName(input) + ": " + std::string(py::repr(value)) +
-                              " is not a number (" +
-                              std::string(kInputColumns[input].invalidPrompt) + ")");
+        throw py::value_error(
+            tr("%1: %2", {inputName(input), notANumber(std::string(py::repr(value))).text()})
+                .text() +
+            " (" + std::string(kInputColumns[input].invalidPrompt) + ")");
     }
     return *number;
 }
@@ -191,7 +193,7 @@ py::bytes exportDesign(const Design& d, const std::string& kind, double wall,
     // None follows the message locale, as varnoke-calc does without --lang.
     const horn::Language language =
         lang ? named(horn::languageNamed, *lang, "lang", "'zh', 'en' or None")
-             : horn::languageNamed(cli::messageLanguage()).value_or(horn::Language::English);
+             : horn::languageNamed(messageLanguage()).value_or(horn::Language::English);
     if (!horn::isTabWidth(tabs)) {
         throw py::value_error("tabs must be a width in mm, 0 or more, not " +
                               std::string(py::repr(py::float_(tabs))));
@@ -231,7 +233,8 @@ Level decibelLevel(const py::handle& db) {
         if (std::optional<ExactDecimal> decimal = readExactDecimal(text)) {
             return {*decimal, std::string(py::repr(db))};
         }
-        throw py::value_error("db: " + std::string(py::repr(db)) + " is not a number");
+        throw py::value_error(
+            tr("%1: %2", {"db", notANumber(std::string(py::repr(db))).text()}).text());
     }
     const auto plainLevel = [](const std::string& written) {
         const std::optional<ExactDecimal> decimal = readPlainExactDecimal(written);

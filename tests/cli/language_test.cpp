@@ -1,7 +1,7 @@
 // Messages in the user's language, data as it is: the help, usage errors and diagnostics in
 // Simplified Chinese for a Chinese user and in English otherwise; columns, codes and the
 // message column never change.
-#include "cli/messages.h"
+#include "i18n/messages.h"
 #include "horn/horn_analysis.h"
 #include "tests/cli/cli_harness.h"
 
@@ -166,17 +166,6 @@ TEST(LanguageTest, TheHornLibrarysEnglishTextsAreInTheCatalogue) {
         ASSERT_NE(translated, nullptr) << text;
         EXPECT_EQ(placeholders(*translated), placeholders(text)) << text;
     }
-}
-
-TEST(LanguageTest, PlaceholdersMayStandInAnyOrder) {
-    const Catalogue catalogue = Catalogue::parse("msgid \"%1 of %2\"\n"
-                                                 "msgstr \"\"\n"
-                                                 "\"%2 中的 \"\n"
-                                                 "\"%1\\n\"\n");
-    ASSERT_NE(catalogue.find("%1 of %2"), nullptr);
-    EXPECT_EQ(*catalogue.find("%1 of %2"), "%2 中的 %1\n");
-    EXPECT_EQ(tr("%1 of %2", {"3", "7"}).text(), "3 of 7");
-    EXPECT_EQ(tr("100%", {}).text(), "100%");
 }
 
 } // namespace

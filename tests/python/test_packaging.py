@@ -34,7 +34,7 @@ def run(command, **options):
 
 @pytest.fixture
 def sources(tmp_path, source_dir):
-    """What a clone holds for the package: python/ with its links to calc/ and horn/, those two,
+    """What a clone holds for the package: python/ with its links to calc/, i18n/ and horn/, those,
     the project's VERSION and cmake/ with the core's build description; nothing a build left
     behind."""
     tree = tmp_path / "tree"
@@ -42,11 +42,12 @@ def sources(tmp_path, source_dir):
     shutil.copytree(Path(source_dir) / "python", tree / "python", symlinks=True, ignore=leftovers)
     shutil.copytree(Path(source_dir) / "calc", tree / "calc")
     shutil.copytree(Path(source_dir) / "horn", tree / "horn")
-    shutil.copytree(Path(source_dir) / "cli", tree / "cli")
+    shutil.copytree(Path(source_dir) / "i18n", tree / "i18n")
     shutil.copytree(Path(source_dir) / "cmake", tree / "cmake")
     shutil.copy(Path(source_dir) / "VERSION", tree)
     assert (tree / "python" / "calc").is_symlink()
     assert (tree / "python" / "horn").is_symlink()
+    assert (tree / "python" / "i18n").is_symlink()
     return tree
 
 
@@ -78,8 +79,9 @@ def test_sdist_and_wheel_build_offline_and_install(sources, tmp_path):
     horn = {f"horn/{p.name}" for p in (sources / "horn").iterdir()
             if p.suffix in (".h", ".cpp", ".py")}
     assert "horn/openems_model.py" in horn and horn <= names, "the sdist carries the horn library"
-    assert "cli/message_language.cpp" in names
-    assert not any(name.startswith("cli/program") for name in names), "no more of cli/"
+    i18n = {f"i18n/{p.name}" for p in (sources / "i18n").iterdir() if p.suffix in (".h", ".cpp")}
+    assert "i18n/po/zh_CN.po" in names and i18n <= names, "the sdist carries the catalogue"
+    assert not any(name.startswith("cli/") for name in names), "nothing of cli/"
     assert {"VERSION", "cmake/core.json"} <= names
     python = fresh_environment(tmp_path / "venv")
     run([python, "-m", "pip", "install", "--no-deps", str(wheel)])

@@ -1,10 +1,10 @@
 // The language part of a locale name, which decides the language of what the program writes.
 
-#include "cli/message_language.h"
+#include "i18n/message_language.h"
 
 #include <gtest/gtest.h>
 
-namespace varnoke::cli {
+namespace varnoke {
 namespace {
 
 TEST(MessageLanguage, IsTheLanguagePartOfTheLocaleName) {
@@ -23,4 +23,4 @@ TEST(MessageLanguage, IsTheLanguagePartOfTheLocaleName) {
 }
 
 } // namespace
-} // namespace varnoke::cli
+} // namespace varnoke

@@ -1,8 +1,8 @@
-#include "cli/messages.h"
+#include "i18n/messages.h"
 
 #include <stdexcept>
 
-namespace varnoke::cli {
+namespace varnoke {
 namespace {
 
 thread_local const Catalogue* activeCatalogue = nullptr;
@@ -125,6 +125,10 @@ Message hornText(std::string text) {
     return Message(std::move(text));
 }
 
+Message notANumber(std::string_view shown) {
+    return tr("%1 is not a number", {shown});
+}
+
 std::string_view activeMessageLanguage() {
     return activeCatalogue == catalogueFor("zh") && activeCatalogue != nullptr ? "zh" : "";
 }
@@ -133,4 +137,4 @@ std::string untranslated(MessageId english, std::initializer_list<std::string_vi
     return withArguments(english.english(), arguments);
 }
 
-} // namespace varnoke::cli
+} // namespace varnoke

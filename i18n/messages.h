@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnoke::cli {
+namespace varnoke {
 
 // A gettext catalogue (a .po file's text): each English message and its translation.
 class Catalogue {
@@ -27,8 +27,8 @@ private:
 // there is none for.
 const Catalogue* catalogueFor(std::string_view language);
 
-// Messages are written in the catalogue's language while one of these lives: runProgram holds
-// one for the run, chosen from the user's message language.
+// Messages are written in the catalogue's language while one of these lives: a program holds
+// one for its run, chosen from the user's message language.
 class MessageLanguageScope {
 public:
     explicit MessageLanguageScope(std::string_view language);
@@ -96,6 +96,10 @@ Message trShared(std::string_view english);
 // its translation lives with the library, which the page reads too.
 Message hornText(std::string text);
 
+// That a text from the user is not a number, the text shown as the caller quotes it ("'x'", or
+// Python's repr): the one sentence for it in every edition, alone or after what it names.
+Message notANumber(std::string_view shown);
+
 // The language messages are written in now: "zh", or "" for English.
 std::string_view activeMessageLanguage();
 
@@ -116,4 +120,4 @@ private:
     Message m_message;
 };
 
-} // namespace varnoke::cli
+} // namespace varnoke

@@ -1,4 +1,4 @@
-#include "cli/message_language.h"
+#include "i18n/message_language.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace varnoke::cli {
+namespace varnoke {
 
 std::string languageOfLocaleName(std::string_view name) {
     const std::size_t end = name.find_first_of("_.@-");
@@ -50,4 +50,4 @@ std::string messageLanguage() {
 
 #endif
 
-} // namespace varnoke::cli
+} // namespace varnoke

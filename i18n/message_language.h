@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnoke::cli {
+namespace varnoke {
 
 // The language the user reads messages in, as the window picks it: on POSIX systems the locale
 // LC_ALL, LC_MESSAGES or LANG names (the first one set), on Windows the user's display
@@ -15,4 +15,4 @@ std::string messageLanguage();
 // "C", "C.UTF-8" and "POSIX".
 std::string languageOfLocaleName(std::string_view name);
 
-} // namespace varnoke::cli
+} // namespace varnoke

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every message varnoke-calc translates has its translation in the Chinese catalogue, with the
-# same placeholders: the messages found in the sources by xgettext (tr and N_). No message can
+# Every message an edition translates has its translation in the Chinese catalogue, with the
+# same placeholders: the messages found by xgettext (tr and N_) in the sources of every folder
+# that speaks through the catalogue. No message can
 # escape it: the program's errors and writeMessage take only what tr makes, and tr takes only a
 # text fixed at compile time. (The help, read from its own file, and the horn library's texts,
 # translated as they come, are checked by the program's tests in both languages.)
@@ -15,11 +16,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header \
-    --output="$work/messages.pot" "$source_dir"/cli/*.cpp
+    --output="$work/messages.pot" \
+    $(cd "$source_dir" && find i18n cli web python/src -name '*.cpp' -o -name '*.h' | sort |
+      sed "s|^|$source_dir/|")
 count="$(grep -c '^msgid ' "$work/messages.pot")"
 [ "$count" -ge 25 ] || { echo "FAIL: only $count messages found in the sources"; exit 1; }
 
-catalogue="$source_dir/cli/po/zh_CN.po"
+catalogue="$source_dir/i18n/po/zh_CN.po"
 # Untranslated entries count as missing; the placeholders (qt-format) must agree.
 msgcmp "$catalogue" "$work/messages.pot"
 msgfmt --check --output-file=/dev/null "$catalogue"
