@@ -123,38 +123,64 @@ struct PlaneFigures {
     std::optional<double> sidelobe;
 };
 
-template <typename Power>
-PlaneFigures searchPlane(const Power& power, double wavelength, double width) {
+// The angles a plane's pattern is sampled at: 0 to 90°, count + 1 of them, step apart.
+struct SampleGrid {
+    std::size_t count = 0;
+    double step = 0.0;
+
+    double angle(std::size_t i) const { return static_cast<double>(i) * step; }
+};
+
+SampleGrid sampleGrid(double wavelength, double width) {
     const double finest = wavelength / (kSamplesPerLobe * width) * kDegreesPerRadian;
     const double wanted = std::min(kCoarsestStep, finest);
     const auto count = static_cast<std::size_t>(std::ceil(kWidestAngle / wanted));
-    const double step = kWidestAngle / static_cast<double>(count);
+    return {count, kWidestAngle / static_cast<double>(count)};
+}
+
+// The full width at the first angle where the power falls to the level: at a sample, or inside
+// a dip whose bottom lies between samples; a side lobe as high as the level leaves a dip that
+// only just reaches it, which the samples alone would pass over. sample(i) is power at
+// grid.angle(i).
+template <typename Power, typename Sample>
+std::optional<double> firstCrossing(const Power& power, const Sample& sample,
+                                    const SampleGrid& grid, double level) {
+    const auto angle = [&grid](std::size_t i) {
+        return grid.angle(i);
+    };
+    for (std::size_t i = 1; i <= grid.count; ++i) {
+        if (sample(i) <= level) {
+            return 2.0 * crossing(power, angle(i - 1), angle(i), level);
+        }
+        if (i < grid.count && sample(i) < sample(i - 1) && sample(i) <= sample(i + 1)) {
+            const Extreme dip = lowest(power, angle(i - 1), angle(i + 1));
+            if (dip.power <= level) {
+                return 2.0 * crossing(power, angle(i - 1), dip.angle, level);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Power>
+PlaneFigures searchPlane(const Power& power, double wavelength, double width) {
+    const SampleGrid grid = sampleGrid(wavelength, width);
+    const std::size_t count = grid.count;
     std::vector<double> samples(count + 1);
     for (std::size_t i = 0; i <= count; ++i) {
-        samples[i] = power(static_cast<double>(i) * step);
+        samples[i] = power(grid.angle(i));
     }
-    const auto angle = [step](std::size_t i) {
-        return static_cast<double>(i) * step;
+    const auto angle = [&grid](std::size_t i) {
+        return grid.angle(i);
+    };
+    const auto sample = [&samples](std::size_t i) {
+        return samples[i];
+    };
+    const auto beamwidth = [&](double level) {
+        return firstCrossing(power, sample, grid, level);
     };
 
     PlaneFigures figures;
-    // The first angle where the power falls to the level: at a sample, or inside a dip whose
-    // bottom lies between samples; a side lobe as high as the level leaves a dip that only just
-    // reaches it, which the samples alone would pass over.
-    const auto beamwidth = [&](double level) -> std::optional<double> {
-        for (std::size_t i = 1; i <= count; ++i) {
-            if (samples[i] <= level) {
-                return 2.0 * crossing(power, angle(i - 1), angle(i), level);
-            }
-            if (i < count && samples[i] < samples[i - 1] && samples[i] <= samples[i + 1]) {
-                const Extreme dip = lowest(power, angle(i - 1), angle(i + 1));
-                if (dip.power <= level) {
-                    return 2.0 * crossing(power, angle(i - 1), dip.angle, level);
-                }
-            }
-        }
-        return std::nullopt;
-    };
     figures.halfPower = beamwidth(kHalfPower);
     figures.tenDecibels = beamwidth(kTenthPower);
 
@@ -280,6 +306,8 @@ HornPatterns::HornPatterns(const HornShape& horn, double frequencyGHz, double di
     m_nuH = lambda * m_muH / (2.0 * horn.A);
     m_axisE = ePower(0.0);
     m_axisH = hPower(0.0);
+    m_axisFieldE = reciprocal(conj(fresnelWindow(0.0, m_wE)));
+    m_axisFieldH = reciprocal(conj(fresnelWindow(-m_nuH, m_wH) + fresnelWindow(m_nuH, m_wH)));
 }
 
 // I_E(k sin θ) = ρ·exp(iφ)·conj(F(μ sin θ + w) - F(μ sin θ - w)), ρ = √(λℓ/2), for a phase φ
@@ -307,6 +335,22 @@ double HornPatterns::hPower(double thetaDegrees) const {
     }
     const double obliquity = 0.5 * (1.0 + angle.cos);
     return obliquity * obliquity * field / m_axisH;
+}
+
+// The conjugates of the windows are the integrals I_E and I_H up to a factor the same at every
+// angle, which the axis's value divides out.
+Complex HornPatterns::eField(double thetaDegrees) const {
+    const SinCos angle = sinCosDegrees(std::fabs(thetaDegrees));
+    const Complex field = conj(fresnelWindow(angle.sin * m_muE, m_wE));
+    return (0.5 * (1.0 + angle.cos)) * (field * m_axisFieldE);
+}
+
+Complex HornPatterns::hField(double thetaDegrees) const {
+    const SinCos angle = sinCosDegrees(std::fabs(thetaDegrees));
+    const double centre = angle.sin * m_muH;
+    const Complex field =
+        conj(fresnelWindow(centre - m_nuH, m_wH) + fresnelWindow(centre + m_nuH, m_wH));
+    return (0.5 * (1.0 + angle.cos)) * (field * m_axisFieldH);
 }
 
 PatternLevels HornPatterns::levelsAt(double thetaDegrees) const {
@@ -337,6 +381,24 @@ double directivityOf(const HornShape& horn, const HornPatterns& patterns) {
 
 double directivity(const HornShape& horn, double frequencyGHz, double distance) {
     return directivityOf(horn, HornPatterns(horn, frequencyGHz, distance));
+}
+
+std::optional<double> beamwidth(const HornShape& horn, double frequencyGHz, double distance,
+                                Plane plane, double level) {
+    const HornPatterns patterns(horn, frequencyGHz, distance);
+    const auto power = [&](double theta) {
+        return plane == Plane::E ? patterns.ePower(theta) : patterns.hPower(theta);
+    };
+    const SampleGrid grid = sampleGrid(patterns.wavelength(), plane == Plane::E ? horn.B : horn.A);
+    // Only the samples up to the crossing are needed, taken as the search reaches them.
+    std::vector<double> samples;
+    const auto sample = [&](std::size_t i) {
+        while (samples.size() <= i) {
+            samples.push_back(power(grid.angle(samples.size())));
+        }
+        return samples[i];
+    };
+    return firstCrossing(power, sample, grid, level);
 }
 
 AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double distance) {

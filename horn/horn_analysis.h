@@ -18,6 +18,8 @@
 // λ = c/f with c = 299 792 458 m/s. Lengths in mm, frequencies in GHz, angles in degrees,
 // levels in dB.
 
+#include "horn/portable_math.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -145,6 +147,9 @@ AnalysisResult analyzeHorn(const HornShape& horn, double frequencyGHz, double di
 // checkAnalysis.
 double directivity(const HornShape& horn, double frequencyGHz, double distance);
 
+// The two principal planes.
+enum class Plane { E, H };
+
 // The two planes' patterns in dB relative to the axis.
 struct PatternLevels {
     double e = 0.0;
@@ -161,6 +166,12 @@ public:
     // The power patterns, relative to the axis, not in dB.
     double ePower(double thetaDegrees) const;
     double hPower(double thetaDegrees) const;
+
+    // The complex fields relative to the axis, the obliquity (1 + cos θ)/2 included: their
+    // squared magnitudes are ePower and hPower, their phase is the aperture's as seen from its
+    // centre, in the convention exp(jωt) in which the flare's phase is exp(-jkx²/(2ℓ)).
+    Complex eField(double thetaDegrees) const;
+    Complex hField(double thetaDegrees) const;
 
     // R_E and R_H of the directivity.
     double rE() const;
@@ -179,6 +190,16 @@ private:
     double m_nuH = 0.0;
     double m_axisE = 0.0;
     double m_axisH = 0.0;
+    // 1/conj of each plane's window sum on the axis, which eField and hField divide by.
+    Complex m_axisFieldE;
+    Complex m_axisFieldH;
 };
+
+// The full width in degrees at which a plane's pattern first falls to level (a power ratio
+// relative to the axis, 0 < level < 1), found as analyzeHorn finds its half-power and -10 dB
+// widths; nothing where the pattern does not fall that far within 90°. The horn must have
+// passed checkAnalysis.
+std::optional<double> beamwidth(const HornShape& horn, double frequencyGHz, double distance,
+                                Plane plane, double level);
 
 } // namespace varnoke::horn

@@ -3,6 +3,8 @@
 //   analyze a b A B P f R          -> directivity rE rH efficiency s t far_field hpbw_e hpbw_h
 //                                     bw10_e bw10_h sidelobe_e sidelobe_h directivity_dbi
 //   pattern a b A B P f R THETA    -> e_power h_power e_db h_db
+//   field a b A B P f R THETA      -> e_re e_im h_re h_im (relative to the axis)
+//   beamwidth a b A B P f R PLANE LEVEL -> the full width at LEVEL (a power ratio), PLANE e or h
 // R is "inf" for the far field; an empty figure is written "none". Numbers are written with 17
 // significant digits, which read back to the same double.
 
@@ -94,6 +96,26 @@ int main() {
             put(patterns.hPower(theta));
             put(levels.e);
             put(levels.h);
+        } else if (verb == "field") {
+            const HornShape horn = shape(in);
+            const double freq = number(in);
+            const double range = number(in);
+            const double theta = number(in);
+            const HornPatterns patterns(horn, freq, range);
+            const Complex e = patterns.eField(theta);
+            const Complex h = patterns.hField(theta);
+            put(e.re);
+            put(e.im);
+            put(h.re);
+            put(h.im);
+        } else if (verb == "beamwidth") {
+            const HornShape horn = shape(in);
+            const double freq = number(in);
+            const double range = number(in);
+            std::string plane;
+            in >> plane;
+            const double level = number(in);
+            put(beamwidth(horn, freq, range, plane == "e" ? Plane::E : Plane::H, level));
         } else {
             std::printf(" unknown");
         }

@@ -136,7 +136,8 @@ class Reference:
         return (obliquity * self._hField(mpmath.sin(theta)) / self.axisH) ** 2
 
     # The definitions themselves, by quadrature.
-    def power_by_quadrature(self, plane, degrees):
+    def field_by_quadrature(self, plane, degrees):
+        """The complex far field relative to the axis's, the obliquity factor included."""
         theta = mpmath.radians(degrees)
         k = self.k
         if plane == "e":
@@ -149,11 +150,15 @@ class Reference:
                 lambda y: taper(y) * mpmath.expj(-(q * y + k * y * y * curvature / 2)),
                 mpmath.linspace(-half, half, 17))
         obliquity = (1 + mpmath.cos(theta)) / 2
-        return abs(obliquity * integral(k * mpmath.sin(theta)) / integral(0)) ** 2
+        return obliquity * integral(k * mpmath.sin(theta)) / integral(0)
 
-    def figures(self, plane, step=mpmath.mpf("0.2")):
-        """Half-power and -10 dB beamwidths, and the side lobe, read off a fine grid and
-        refined: bisection for the crossings, golden section for the lobes' tops."""
+    def power_by_quadrature(self, plane, degrees):
+        return abs(self.field_by_quadrature(plane, degrees)) ** 2
+
+    def figures(self, plane, step=mpmath.mpf("0.2"), levels=(mpmath.mpf(1) / 2, mpmath.mpf(1) / 10)):
+        """The beamwidths at the levels (half power and -10 dB unless given), and the side lobe,
+        read off a fine grid and refined: bisection for the crossings, golden section for the
+        lobes' tops."""
         count = int(90 / step)
         angles = [i * step for i in range(count + 1)]
         p = [self.power(plane, x) for x in angles]
@@ -205,7 +210,7 @@ class Reference:
                     if p[i] >= p[i - 1] and p[i] > p[i + 1]]
             if tops:
                 sidelobe = 10 * mpmath.log10(max(tops))
-        return crossing(mpmath.mpf(1) / 2), crossing(mpmath.mpf(1) / 10), sidelobe
+        return (*[crossing(mpmath.mpf(level)) for level in levels], sidelobe)
 
 
 EXAMPLE = (22.86, 10.16, 135.0, 104.022840396592, 168.21)
@@ -302,6 +307,46 @@ def test_beamwidths_and_side_lobes(name):
             assert sl is None, plane
         else:
             assert sl is not None and abs(sl - exact_sl) < 1e-9, (plane, sl, exact_sl)
+
+
+@pytest.mark.parametrize("name", ["example at 10 GHz", "example at 1 m", "large phase error",
+                                  "near cut-off"])
+def test_complex_fields_are_the_defining_integrals(name):
+    # The phase matters where the fields are summed with a phase centre's correction.
+    horn = HORNS[name]
+    ref = Reference(*horn)
+    angles = (0.0, 3.0, 17.5, 44.0, 80.0, 120.0)
+    answers = ask([horn_line("field", horn, theta) for theta in angles])
+    for theta, (e_re, e_im, h_re, h_im) in zip(angles, answers):
+        for plane, got in (("e", mpmath.mpc(e_re, e_im)), ("h", mpmath.mpc(h_re, h_im))):
+            exact = ref.field_by_quadrature(plane, theta)
+            assert abs(got - exact) <= 1e-12 * max(abs(exact), 1e-3), (plane, theta, got, exact)
+
+
+# Levels between the two the analysis writes, and beyond them: -1, -6 and -20 dB.
+LEVELS = (0.7943282347242815, 0.251188643150958, 0.01)
+
+
+@pytest.mark.parametrize("name", ["example at 10 GHz", "large phase error", "near cut-off",
+                                  "dip to -10 dB"])
+def test_beamwidths_at_any_level(name):
+    horn = HORNS[name]
+    ref = Reference(*horn)
+    levels = LEVELS + (0.5, 0.1)
+    lines = [horn_line("beamwidth", horn) + f" {plane} {level!r}"
+             for plane in "eh" for level in levels]
+    answers = iter(ask(lines))
+    analysis = ask([horn_line("analyze", horn)])[0]
+    for plane in "eh":
+        exact = ref.figures(plane, levels=levels)[:-1]
+        got = [next(answers)[0] for _ in levels]
+        for level, value, width in zip(levels, got, exact):
+            if width is None:
+                assert value is None, (plane, level)
+            else:
+                assert value is not None and abs(value / width - 1) < 1e-11, (plane, level)
+        # At the analysis's own levels, its own widths to the last bit.
+        assert got[-2:] == (analysis[7:11:2] if plane == "e" else analysis[8:11:2]), plane
 
 
 def test_the_large_phase_error_moves_the_e_plane_maximum_off_the_axis():
