@@ -1,14 +1,14 @@
 #include "cli/analyze_command.h"
 
-#include "cli/analysis_rows.h"
 #include "cli/batch_command.h"
 #include "cli/design_report.h"
 #include "cli/export_command.h"
 #include "cli/program.h"
 #include "cli/sweep_command.h"
-#include "cli/value_list.h"
-#include "cli/visible_text.h"
 #include "i18n/messages.h"
+#include "tables/analysis_rows.h"
+#include "tables/value_list.h"
+#include "tables/visible_text.h"
 
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
@@ -25,6 +25,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 constexpr double kWidestAngle = 90.0;
@@ -342,7 +344,14 @@ public:
         : m_layout(layout)
         , m_length(flareLengthOption(options.length))
         , m_analyser(options, conventions, out)
+        , m_out(out)
         , m_err(err) {}
+
+    void writeHeader() override {
+        if (m_layout.output.format == OutputFormat::Csv && m_layout.output.byteOrderMark) {
+            m_out.append(kUtf8ByteOrderMark);
+        }
+    }
 
     void write(const DesignRow& row) override {
         if (row.outcome->kind != DesignOutcome::Kind::Complete) {
@@ -392,6 +401,7 @@ private:
     const OutputLayout& m_layout;
     horn::FlareLength m_length;
     HornAnalyser m_analyser;
+    BufferedSink& m_out;
     BufferedSink& m_err;
     std::vector<Field> m_columns;
     bool m_refused = false;

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "cli/design_writer.h"
-#include "cli/io.h"
 #include "cli/options.h"
 #include "cli/program.h"
+#include "tables/design_writer.h"
+#include "tables/io.h"
 
 #include "calc/conversions.h"
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 // Whether the options ask for the analysis of a horn (--analyze, --aperture and the options
 // that go with them).

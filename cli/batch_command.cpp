@@ -2,13 +2,13 @@
 #include "i18n/messages.h"
 
 #include "cli/analyze_command.h"
-#include "cli/blanks.h"
-#include "cli/design_evaluator.h"
 #include "cli/design_report.h"
-#include "cli/design_writer.h"
-#include "cli/record_reader.h"
-#include "cli/text_decoding.h"
-#include "cli/visible_text.h"
+#include "tables/blanks.h"
+#include "tables/design_evaluator.h"
+#include "tables/design_writer.h"
+#include "tables/record_reader.h"
+#include "tables/text_decoding.h"
+#include "tables/visible_text.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 // The names the program writes after the input columns; an input column of one of these names
@@ -116,15 +118,14 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
                            [&](const Message& note) { writeMessage(err, note); });
     RecordReader reader(decoded);
     BatchHeader header = readHeader(reader, name, err);
-    header.layout.decimalSeparator = conventions.decimalSeparator;
-    header.layout.delimiter = csvDelimiter(options, conventions);
+    header.layout.output = {.format = options.format,
+                            .delimiter = csvDelimiter(options, conventions),
+                            .byteOrderMark =
+                                options.bom || decoded.hadByteOrderMarkOrLegacyEncoding(),
+                            .decimalSeparator = conventions.decimalSeparator};
     const auto writer = options.analyze
                             ? makeAnalysisWriter(options, conventions, header.layout, out, err)
-                            : makeDesignWriter(options.format, header.layout, out);
-    if (options.format == OutputFormat::Csv &&
-        (options.bom || decoded.hadByteOrderMarkOrLegacyEncoding())) {
-        out.append(kUtf8ByteOrderMark);
-    }
+                            : makeDesignWriter(header.layout, out);
     writer->writeHeader();
 
     DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);

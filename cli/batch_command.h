@@ -1,12 +1,14 @@
 #pragma once
 
-#include "cli/io.h"
 #include "cli/options.h"
 #include "cli/program.h"
+#include "tables/io.h"
 
 #include "calc/conversions.h"
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 // Computes the designs of a CSV, semicolon-separated or TSV file (--input), one output row per
 // record, its other columns passed through. Returns the exit status; throws IoError for a file

@@ -1,10 +1,12 @@
 #include "cli/design_report.h"
 
 #include "cli/program.h"
-#include "cli/visible_text.h"
 #include "i18n/messages.h"
+#include "tables/visible_text.h"
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 void DesignReport::addIncomplete(const DesignRow& row, MessageId placeName, bool gainInDecibels) {
     const DesignOutcome& outcome = *row.outcome;

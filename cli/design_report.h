@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/design_writer.h"
-#include "cli/io.h"
 #include "cli/options.h"
 #include "i18n/messages.h"
+#include "tables/design_writer.h"
+#include "tables/io.h"
 
 #include "calc/conversions.h"
 
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 // Keeps the worst status of the designs written, and says on standard error what went wrong
 // with each design that did not compute all its results.

@@ -1,18 +1,20 @@
 #include "cli/export_command.h"
 
-#include "cli/design_evaluator.h"
 #include "cli/program.h"
-#include "cli/utf8_file.h"
-#include "cli/value_list.h"
-#include "cli/visible_text.h"
 #include "horn/export.h"
 #include "i18n/message_language.h"
+#include "tables/design_evaluator.h"
+#include "tables/utf8_file.h"
+#include "tables/value_list.h"
+#include "tables/visible_text.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 using horn::ExportKind;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/design_evaluator.h"
-#include "cli/io.h"
 #include "cli/options.h"
+#include "tables/design_evaluator.h"
+#include "tables/io.h"
 
 #include "calc/conversions.h"
 #include "horn/horn_geometry.h"
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 // Writes one design's horn as --export names it (stl, svg or openems) to --output, a file or
 // '-' for standard output. Returns the exit status: 0 when written, 2 when an input is not a

@@ -1,8 +1,8 @@
 // varnoke-calc: the horn dimensioning of the Varnoke window from the command line.
 #include "cli/program.h"
-#include "cli/system_locale.h"
-#include "cli/utf8_file.h"
 #include "i18n/message_language.h"
+#include "tables/system_locale.h"
+#include "tables/utf8_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "cli/windows_text.h"
+#include "tables/windows_text.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -20,9 +20,9 @@
 
 namespace {
 
-using varnoke::cli::IoError;
 using varnoke::N_;
 using varnoke::tr;
+using varnoke::tables::IoError;
 
 std::string reason(int error) {
     return std::strerror(error);
@@ -44,7 +44,7 @@ private:
     std::optional<varnoke::MessageId> m_standard;
 };
 
-class FileSource final : public varnoke::cli::ByteSource {
+class FileSource final : public varnoke::tables::ByteSource {
 public:
     FileSource(std::FILE* file, StreamName name, bool owned)
         : m_file(file)
@@ -72,7 +72,7 @@ private:
     bool m_owned;
 };
 
-class FileSink final : public varnoke::cli::ByteSink {
+class FileSink final : public varnoke::tables::ByteSink {
 public:
     FileSink(std::FILE* file, StreamName name)
         : m_file(file)
@@ -100,7 +100,7 @@ private:
     std::FILE* m_file;
     StreamName m_name;
 #ifdef _WIN32
-    varnoke::cli::windows::StandardStreamWriter m_writer;
+    varnoke::tables::windows::StandardStreamWriter m_writer;
 #endif
 };
 
@@ -117,18 +117,18 @@ public:
 #endif
     }
 
-    varnoke::cli::ByteSource& standardInput() override {
+    varnoke::tables::ByteSource& standardInput() override {
         return m_in;
     }
-    varnoke::cli::ByteSink& standardOutput() override {
+    varnoke::tables::ByteSink& standardOutput() override {
         return m_out;
     }
-    varnoke::cli::ByteSink& standardError() override {
+    varnoke::tables::ByteSink& standardError() override {
         return m_err;
     }
 
-    std::unique_ptr<varnoke::cli::ByteSource> openFile(const std::string& path) override {
-        std::FILE* file = varnoke::cli::openUtf8File(path, "rb");
+    std::unique_ptr<varnoke::tables::ByteSource> openFile(const std::string& path) override {
+        std::FILE* file = varnoke::tables::openUtf8File(path, "rb");
         if (file == nullptr) {
             throw IoError(tr("cannot read '%1': %2", {path, reason(errno)}));
         }
@@ -136,7 +136,7 @@ public:
     }
 
     varnoke::NumberConventions systemConventions() override {
-        return varnoke::cli::systemNumberConventions();
+        return varnoke::tables::systemNumberConventions();
     }
 
     std::string messageLanguage() override {
@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
     // The arguments as typed, not as the ANSI code page could hold them.
     (void)argc;
     (void)argv;
-    const std::vector<std::string> arguments = varnoke::cli::windows::utf8Arguments();
+    const std::vector<std::string> arguments = varnoke::tables::windows::utf8Arguments();
 #else
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 #endif

@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 using TextOption = std::optional<std::string> Options::*;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "i18n/messages.h"
+#include "tables/design_writer.h"
+#include "tables/text_decoding.h"
 
 #include <array>
 #include <cstddef>
@@ -14,10 +16,8 @@
 
 namespace varnoke::cli {
 
-enum class OutputFormat { Text, Csv, Json };
-
-// How the bytes of an input file are read; Auto tells UTF-8, UTF-16 and GB18030 apart.
-enum class InputEncoding { Auto, Utf8, Gb18030, Utf16 };
+using tables::InputEncoding;
+using tables::OutputFormat;
 
 // The command line, read but not yet checked against the inputs it names.
 struct Options {

@@ -6,8 +6,9 @@
 #include "cli/export_command.h"
 #include "cli/options.h"
 #include "cli/sweep_command.h"
-#include "cli/visible_text.h"
 #include "cli/waveguide_option.h"
+#include "tables/system_locale.h"
+#include "tables/visible_text.h"
 
 #include <new>
 
@@ -16,6 +17,8 @@
 #endif
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 // The help, kept as a text file of its own.

@@ -2,7 +2,8 @@
 
 #include "i18n/messages.h"
 
-#include "cli/io.h"
+#include "tables/io.h"
+#include "tables/visible_text.h"
 
 #include "calc/conversions.h"
 
@@ -13,7 +14,17 @@
 
 namespace varnoke::cli {
 
+using tables::BufferedSink;
+using tables::ByteSink;
+using tables::ByteSource;
+using tables::IoError;
+
 inline constexpr std::string_view kProgramName = "varnoke-calc";
+
+// Writes one message of the program on standard error, after its name.
+inline void writeMessage(BufferedSink& err, const Message& message) {
+    tables::writeMessage(err, kProgramName, message);
+}
 
 // Exit statuses.
 inline constexpr int kExitComplete = 0;   // every design computed all seven results
@@ -27,12 +38,6 @@ inline constexpr std::uint64_t kMostDesigns = 10'000'000;
 // The number conventions for scripts: the period as the decimal point and no group separator,
 // whatever the user's locale.
 NumberConventions scriptConventions();
-
-// Why the system locale's conventions cannot be used.
-class LocaleError : public ProgramError {
-public:
-    using ProgramError::ProgramError;
-};
 
 // What the program needs from the system, so that tests can run it in-process.
 class Environment {

@@ -2,11 +2,11 @@
 #include "i18n/messages.h"
 
 #include "cli/analyze_command.h"
-#include "cli/design_evaluator.h"
 #include "cli/design_report.h"
-#include "cli/design_writer.h"
 #include "cli/program.h"
-#include "cli/value_list.h"
+#include "tables/design_evaluator.h"
+#include "tables/design_writer.h"
+#include "tables/value_list.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 int runSweep(const Options& options, const NumberConventions& conventions, BufferedSink& out,
              BufferedSink& err) {
@@ -41,13 +43,12 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
     OutputLayout layout;
     layout.gainInDecibels = inDecibels;
     layout.single = total == 1;
-    layout.decimalSeparator = conventions.decimalSeparator;
-    layout.delimiter = csvDelimiter(options, conventions);
+    layout.output = {.format = options.format,
+                     .delimiter = csvDelimiter(options, conventions),
+                     .byteOrderMark = options.bom,
+                     .decimalSeparator = conventions.decimalSeparator};
     const auto writer = options.analyze ? makeAnalysisWriter(options, conventions, layout, out, err)
-                                        : makeDesignWriter(options.format, layout, out);
-    if (options.format == OutputFormat::Csv && options.bom) {
-        out.append(kUtf8ByteOrderMark);
-    }
+                                        : makeDesignWriter(layout, out);
     writer->writeHeader();
     DesignEvaluator evaluator(conventions, inDecibels);
     DesignReport report(err);

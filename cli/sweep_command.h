@@ -1,11 +1,13 @@
 #pragma once
 
-#include "cli/io.h"
 #include "cli/options.h"
+#include "tables/io.h"
 
 #include "calc/conversions.h"
 
 namespace varnoke::cli {
+
+using namespace tables;
 
 // Computes every combination of the inputs given on the command line, each a number, a list or
 // a range, the gain varying fastest, and writes them in the chosen format. Returns the exit

@@ -4,6 +4,8 @@
 
 namespace varnoke::cli {
 
+using namespace tables;
+
 void applyWaveguide(Options& options, const NumberConventions& conventions) {
     if (!options.waveguide) {
         return;

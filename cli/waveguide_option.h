@@ -6,6 +6,8 @@
 
 namespace varnoke::cli {
 
+using namespace tables;
+
 // Puts the inside sides of the guide --waveguide names in the place of --a and --b, written as
 // the given conventions read them. Throws UsageError for an unknown name (naming the nearest
 // known ones) and when --a, --b or --input is given too.

@@ -2,9 +2,9 @@
 // numbers are read in a German locale; the rest is the file. Whatever the file holds, the
 // program ends with a documented status, writes nothing when it refuses the file, and
 // otherwise writes exactly one row per record of the file after its header.
-#include "cli/record_reader.h"
-#include "cli/text_decoding.h"
 #include "fuzz_check.h"
+#include "tables/record_reader.h"
+#include "tables/text_decoding.h"
 #include "tests/cli/cli_harness.h"
 
 #include <algorithm>
@@ -15,6 +15,10 @@
 namespace {
 
 using namespace varnoke::cli;
+using varnoke::tables::DecodingSource;
+using varnoke::tables::InputEncoding;
+using varnoke::tables::Record;
+using varnoke::tables::RecordReader;
 
 // The records the program reads: after the bytes are decoded as it decodes them.
 std::size_t countRecords(const std::string& text) {

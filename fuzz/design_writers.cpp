@@ -4,10 +4,10 @@
 // gives the fields. A line never outgrows the bytes reserved for it (the buffer would throw),
 // JSON is one line a row, CSV has one unquoted line end a row, and text carries no control
 // character that could drive a terminal.
-#include "cli/design_writer.h"
-#include "cli/visible_text.h"
 #include "fuzz_check.h"
-#include "tests/cli/cli_harness.h"
+#include "tables/design_writer.h"
+#include "tables/visible_text.h"
+#include "tests/tables/string_io.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace varnoke::cli;
+using namespace varnoke::tables;
 
 constexpr std::size_t kMostBytes = 1 << 20;
 
@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OutputLayout layout;
     layout.batch = (selector / 3) % 2 == 1;
     layout.gainInDecibels = (selector / 6) % 2 == 1;
-    layout.delimiter = std::array{',', ';', '\t'}[(selector / 12) % 3];
-    layout.decimalSeparator = std::array{".", ",", "\xd9\xab", ";"}[(selector / 36) % 4];
+    layout.output.format = format;
+    layout.output.delimiter = std::array{',', ';', '\t'}[(selector / 12) % 3];
+    layout.output.decimalSeparator = std::array{".", ",", "\xd9\xab", ";"}[(selector / 36) % 4];
     layout.single = !layout.batch && selector >= 144;
     if (layout.batch) {
         layout.columns = fields;
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::string_view> cells(fields.begin(), fields.end());
     varnoke::NumberConventions conventions;
-    conventions.decimalSeparator = layout.decimalSeparator;
+    conventions.decimalSeparator = layout.output.decimalSeparator;
     conventions.groupSeparator = "";
 
     DesignEvaluator evaluator(conventions, layout.gainInDecibels);
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               varnoke::fuzz::escaped(rest) + "\"";
     std::size_t rows = 0;
     try {
-        const auto writer = makeDesignWriter(format, layout, out);
+        const auto writer = makeDesignWriter(layout, out);
         writer->writeHeader();
         // The design the fields make, the same as a broken row, and a design that computes.
         evaluator.evaluate(row.inputs, outcome);

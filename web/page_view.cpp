@@ -11,14 +11,14 @@
 #include "calc/design_view.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
-#include "cli/analysis_rows.h"
-#include "cli/decimal_range.h"
 #include "horn/export.h"
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
 #include "horn/portable_math.h"
 #include "horn/waveguides.h"
 #include "i18n/messages.h"
+#include "tables/analysis_rows.h"
+#include "tables/decimal_range.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -335,7 +335,7 @@ val failure(const std::string& field, const std::string& why) {
 struct AnalysisRequest {
     horn::HornShape shape;
     double distance = std::numeric_limits<double>::infinity();
-    cli::Frequencies band;
+    tables::Frequencies band;
     val failure = val::undefined();
 };
 
@@ -355,8 +355,8 @@ AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& ban
         request.distance = *value;
     }
     try {
-        request.band = cli::frequenciesOf(bandText, script, kMostBandPoints);
-    } catch (const cli::RangeError& error) {
+        request.band = tables::frequenciesOf(bandText, script, kMostBandPoints);
+    } catch (const tables::RangeError& error) {
         request.failure = failure("band", error.what());
         return request;
     }
@@ -405,11 +405,11 @@ val analyse(const val& texts, const val& conventions, const std::string& bandTex
         return failure("distance", std::string(horn::refusalText(
                                        horn::checkAnalysis(*shape, at, request.distance))));
     }
-    std::vector<cli::Field> figures;
-    cli::figureFields(horn::analyzeHorn(*shape, at, request.distance).analysis, designFrequency,
-                      scriptConventions(), figures);
+    std::vector<tables::Field> figures;
+    tables::figureFields(horn::analyzeHorn(*shape, at, request.distance).analysis, designFrequency,
+                         scriptConventions(), figures);
     val table = val::array();
-    for (const cli::Field& field : figures) {
+    for (const tables::Field& field : figures) {
         val row = val::object();
         row.set("name", std::string(field.first.name));
         row.set("unit", std::string(field.first.unit));
@@ -446,20 +446,20 @@ val analysisCsv(const val& texts, const val& conventions, const std::string& ban
         return request.failure;
     }
     const NumberConventions script = scriptConventions();
-    std::vector<cli::Field> hornFields;
+    std::vector<tables::Field> hornFields;
     for (std::size_t i = 0; i < kInputColumns.size(); ++i) {
         hornFields.push_back({{kInputColumns[i].name, ""}, texts[i].as<std::string>()});
     }
-    cli::appendShapeFields(*shape, script, hornFields);
-    std::vector<cli::Field> figures;
+    tables::appendShapeFields(*shape, script, hornFields);
+    std::vector<tables::Field> figures;
     std::string csv;
     for (const auto& [text, value] : request.band) {
-        cli::figureFields(horn::analyzeHorn(*shape, value, request.distance).analysis, text, script,
-                          figures);
+        tables::figureFields(horn::analyzeHorn(*shape, value, request.distance).analysis, text,
+                             script, figures);
         if (csv.empty()) {
-            csv = cli::csvLine(hornFields, figures, ',', true);
+            csv = tables::csvLine(hornFields, figures, ',', true);
         }
-        csv += cli::csvLine(hornFields, figures, ',', false);
+        csv += tables::csvLine(hornFields, figures, ',', false);
     }
     val result = val::object();
     result.set("csv", csv);

@@ -7,6 +7,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 using testing::FakeEnvironment;

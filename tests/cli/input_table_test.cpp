@@ -3,8 +3,8 @@
 #include "tests/cli/cli_harness.h"
 
 #include "calc/result_names.h"
-#include "cli/design_evaluator.h"
 #include "cli/program.h"
+#include "tables/design_evaluator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 const std::array<std::string, kInputCount> kWorked = {"22.86", "10.16", "10", "100"};

@@ -1,8 +1,8 @@
 // Messages in the user's language, data as it is: the help, usage errors and diagnostics in
 // Simplified Chinese for a Chinese user and in English otherwise; columns, codes and the
 // message column never change.
-#include "i18n/messages.h"
 #include "horn/horn_analysis.h"
+#include "i18n/messages.h"
 #include "tests/cli/cli_harness.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 testing::RunResult runIn(const std::string& language, const std::vector<std::string>& arguments,

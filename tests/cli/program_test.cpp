@@ -1,6 +1,6 @@
 #include "tests/cli/cli_harness.h"
 
-#include "cli/design_evaluator.h"
+#include "tables/design_evaluator.h"
 
 #include "calc/conversions.h"
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 using testing::FakeEnvironment;

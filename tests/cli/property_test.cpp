@@ -1,7 +1,7 @@
 // For many random designs, what varnoke-calc writes is what the window's Calculate command
 // writes through a view for the same input texts: the same result texts, as many of them, and
 // the same message when it stops or an entry is wrong.
-#include "cli/record_reader.h"
+#include "tables/record_reader.h"
 #include "tests/calc/recording_view.h"
 #include "tests/cli/cli_harness.h"
 
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace varnoke::cli {
+
+using namespace tables;
 namespace {
 
 // Input texts of every kind the window meets: plain and exponent notation, many digits,

@@ -1,6 +1,6 @@
 // The program's text at the edge on Windows: what a code-page-936 console receives, what a
 // redirected stream receives, and paths in Chinese and Korean.
-#include "cli/windows_text.h"
+#include "tables/windows_text.h"
 
 #include "tests/cli/cli_harness.h"
 
@@ -12,6 +12,8 @@
 #include <string>
 
 namespace varnoke::cli::windows {
+
+using namespace tables::windows;
 namespace {
 
 const std::string kMessage = "varnoke-calc: 增益指标（Gain）输入有误 — 설계";

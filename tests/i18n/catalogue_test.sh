@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header \
     --output="$work/messages.pot" \
-    $(cd "$source_dir" && find i18n cli web python/src -name '*.cpp' -o -name '*.h' | sort |
+    $(cd "$source_dir" && find i18n tables cli web python/src -name '*.cpp' -o -name '*.h' | sort |
       sed "s|^|$source_dir/|")
 count="$(grep -c '^msgid ' "$work/messages.pot")"
 [ "$count" -ge 25 ] || { echo "FAIL: only $count messages found in the sources"; exit 1; }

@@ -1,6 +1,6 @@
 // varnoke-calc --locale and the window must write numbers alike: for every locale Qt knows, the
 // conventions the program takes from ICU equal those the window takes from QLocale.
-#include "cli/icu_locale.h"
+#include "tables/icu_locale.h"
 #include "ui/locale_conventions.h"
 
 #include <QLocale>
@@ -49,7 +49,7 @@ void ProgramLocaleTest::sameConventionsAsTheWindow_data() {
 void ProgramLocaleTest::sameConventionsAsTheWindow() {
     QFETCH(QString, name);
     const std::optional<NumberConventions> program =
-        varnoke::cli::icuNumberConventions(name.toStdString());
+        varnoke::tables::icuNumberConventions(name.toStdString());
     QVERIFY(program.has_value());
     // QLocale reads a POSIX name as QLocale::system() reads LANG.
     const NumberConventions window = varnoke::numberConventions(QLocale(name.section('.', 0, 0)));
@@ -72,7 +72,7 @@ void ProgramLocaleTest::everyLocaleQtKnows() {
     int compared = 0;
     for (const QString& name : names) {
         const std::optional<NumberConventions> program =
-            varnoke::cli::icuNumberConventions(name.toStdString());
+            varnoke::tables::icuNumberConventions(name.toStdString());
         if (!program) {
             continue; // a language ICU has no data for: --locale refuses it
         }

@@ -1,0 +1,81 @@
+// The option table on its own: both spellings of values and flags, and what is wrong with a
+// command line that cannot be read.
+#include "cli/options.h"
+#include "tests/cli/cli_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace varnoke::cli {
+
+using namespace tables;
+namespace {
+
+// --- Options ----------------------------------------------------------------------------------
+
+TEST(OptionsTest, ReadsBothSpellingsOfValuesAndFlags) {
+    const Options options = parseOptions({"--a", "1", "--b=2", "--freq=", "--gain-db", "-3",
+                                          "--format", "json", "--locale", "--input=x.csv"});
+    EXPECT_EQ(options.a, "1");
+    EXPECT_EQ(options.b, "2");
+    EXPECT_EQ(options.freq, "");
+    EXPECT_EQ(options.gainDb, "-3"); // a value may start with a minus
+    EXPECT_FALSE(options.gain.has_value());
+    EXPECT_EQ(options.input, "x.csv");
+    EXPECT_EQ(options.format, OutputFormat::Json);
+    EXPECT_TRUE(options.locale);
+    EXPECT_FALSE(options.help);
+}
+
+struct OptionErrorCase {
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+void PrintTo(const OptionErrorCase& c, std::ostream* os) {
+    *os << c.message;
+}
+
+class OptionErrorTest : public ::testing::TestWithParam<OptionErrorCase> {};
+
+TEST_P(OptionErrorTest, SaysWhatIsWrong) {
+    try {
+        checkOptions(parseOptions(GetParam().arguments));
+        FAIL() << "accepted";
+    } catch (const UsageError& error) {
+        EXPECT_EQ(std::string(error.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionErrorTest,
+    ::testing::Values(
+        OptionErrorCase{{"--gain"}, "--gain needs a value"},
+        OptionErrorCase{{"--a", "1", "--a=2"}, "--a is given twice"},
+        OptionErrorCase{{"--help=yes"}, "--help takes no value"},
+        OptionErrorCase{{"--gian", "1"}, "unknown option '--gian'; did you mean '--gain'?"},
+        OptionErrorCase{{"--frequency", "1"},
+                        "unknown option '--frequency'; did you mean '--freq'?"},
+        OptionErrorCase{{"--gain_db=1"}, "unknown option '--gain_db'; did you mean '--gain-db'?"},
+        OptionErrorCase{{"--fromat", "csv"}, "unknown option '--fromat'; did you mean '--format'?"},
+        OptionErrorCase{{"--versoin"}, "unknown option '--versoin'; did you mean '--version'?"},
+        OptionErrorCase{{"--quiet"}, "unknown option '--quiet'"},
+        OptionErrorCase{{"-x"}, "unexpected argument '-x'"},
+        OptionErrorCase{{"--a", "1", "--", "--b", "2"}, "unexpected argument '--b' after '--'"},
+        OptionErrorCase{{"--format", "TEXT"}, "--format must be text, csv or json, not 'TEXT'"},
+        OptionErrorCase{{"--a", "1", "--b", "2", "--gain", "3"},
+                        "missing --freq (or give --input FILE)"},
+        OptionErrorCase{{"--a", "1", "--b", "2", "--freq", "3"},
+                        "give exactly one of --gain and --gain-db"},
+        OptionErrorCase{{"--input", "-", "--gain-db", "3"},
+                        "--gain-db cannot be combined with --input; the file names the inputs"}));
+
+} // namespace
+} // namespace varnoke::cli
