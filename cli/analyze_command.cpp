@@ -29,8 +29,6 @@ namespace varnoke::cli {
 using namespace tables;
 namespace {
 
-constexpr double kWidestAngle = 90.0;
-
 class RowWriter {
 public:
     RowWriter(OutputFormat format, char delimiter, BufferedSink& out)
@@ -236,13 +234,18 @@ public:
         }
         if (options.step) {
             m_step = numberOption(*options.step, "step", conventions);
-            if (!(m_step > 0.0 && m_step <= kWidestAngle)) {
-                throw UsageError(tr("--step must be more than 0 and at most 90 degrees, not '%1'",
-                                    {*options.step}));
-            }
         }
         if (options.at) {
             m_at = atFrequencies(*options.at, conventions);
+        }
+        if (m_pattern) {
+            const horn::AnalysisRefusal refusal =
+                horn::checkPattern(m_step, m_at ? m_at->size() : 1);
+            if (refusal != horn::AnalysisRefusal::None) {
+                Message why = trShared(horn::refusalText(refusal));
+                why += tr(" (--step %1)", {options.step.value_or("1")});
+                throw UsageError(why);
+            }
         }
     }
 
@@ -294,9 +297,9 @@ private:
     void writePatterns(const horn::HornShape& shape, const std::vector<Field>& columns,
                        const std::string& text, double frequency) {
         const horn::HornPatterns patterns(shape, frequency, m_distance);
-        const auto count = static_cast<std::uint64_t>(std::floor(kWidestAngle / m_step + 1e-9));
-        for (std::uint64_t i = 0; i <= count; ++i) {
-            const double theta = std::min(kWidestAngle, static_cast<double>(i) * m_step);
+        const std::uint64_t rows = horn::patternRows(m_step);
+        for (std::uint64_t i = 0; i < rows; ++i) {
+            const double theta = horn::patternAngle(i, m_step);
             const horn::PatternLevels levels = patterns.levelsAt(theta);
             m_analysis = {{kAtColumn, text},
                           {kPatternColumns[0], number(theta)},

@@ -193,12 +193,18 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
     if (!sized.geometry) {
         return sized.status;
     }
-    const std::string bytes = horn::exportBytes(kind, *sized.geometry,
-                                                {.page = page, .language = language, .tabs = tabs});
+    const horn::ExportResult exported =
+        horn::exportHorn(kind, *sized.geometry, {.page = page, .language = language, .tabs = tabs},
+                         messageHornLanguage());
+    if (exported.refusal != horn::Refusal::None) {
+        writeMessage(err, tr("%1: %2", {tr("nothing exported").text(),
+                                        hornText(exported.refusalReason).text()}));
+        return kExitUsage;
+    }
     if (*options.output == "-") {
-        out.append(bytes);
+        out.append(exported.bytes);
     } else {
-        writeFile(*options.output, bytes);
+        writeFile(*options.output, exported.bytes);
     }
     return kExitComplete;
 }

@@ -41,7 +41,26 @@ std::optional<Language> languageNamed(std::string_view name) {
     return valueNamed(kLanguages, name);
 }
 
-std::string exportBytes(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options) {
+ExportResult exportHorn(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options,
+                        Language language) {
+    ExportResult result;
+    double size = 0.0;
+    if (kind == ExportKind::Svg) {
+        size = svgPageCount(horn, options);
+        if (!(size <= kMostSvgPages)) {
+            result.refusal = Refusal::SvgTooManyPages;
+        }
+    } else if (kind == ExportKind::Stl) {
+        size = stlSize(horn);
+        if (!(size <= kLargestStlSize)) {
+            result.refusal = Refusal::StlTooLarge;
+        }
+    }
+    if (result.refusal != Refusal::None) {
+        result.refusalText = sizeRefusalText(result.refusal, size, language);
+        result.refusalReason = sizeRefusalReason(result.refusal, size, language);
+        return result;
+    }
     std::ostringstream stream;
     switch (kind) {
     case ExportKind::Stl:
@@ -54,7 +73,8 @@ std::string exportBytes(ExportKind kind, const HornGeometry& horn, const Templat
         writeOpenEmsScript(horn, stream);
         break;
     }
-    return stream.str();
+    result.bytes = stream.str();
+    return result;
 }
 
 } // namespace varnoke::horn

@@ -18,7 +18,19 @@ std::optional<FlareLength> flareLengthNamed(std::string_view name);
 std::optional<PageSize> pageNamed(std::string_view name);
 std::optional<Language> languageNamed(std::string_view name);
 
-// The file's bytes for a horn that can be built; only the SVG template reads the options.
-std::string exportBytes(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options);
+// A file of a horn, or why it is not written.
+struct ExportResult {
+    std::string bytes;
+    Refusal refusal = Refusal::None;
+    // As GeometryResult's: the text starts "nothing exported: ", the reason alone does not.
+    std::string refusalText;
+    std::string refusalReason;
+};
+
+// The file's bytes for a horn that can be built; only the SVG template reads the options. A
+// file beyond its size's limit (kMostSvgPages, kLargestStlSize) is refused before any of it is
+// made, in the given language.
+ExportResult exportHorn(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options,
+                        Language language = Language::English);
 
 } // namespace varnoke::horn

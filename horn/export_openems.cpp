@@ -1,6 +1,6 @@
 #include "horn/export_openems.h"
 
-#include <cstdio>
+#include "horn/number_text.h"
 
 namespace varnoke::horn {
 namespace {
@@ -11,9 +11,7 @@ constexpr const char* kModel =
     ;
 
 void assignment(std::ostream& out, const char* name, double value) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%s = %.17g\n", name, value);
-    out << buffer;
+    out << name << " = " << generalText(value, 17) << '\n';
 }
 
 } // namespace
@@ -34,9 +32,10 @@ void writeOpenEmsScript(const HornGeometry& horn, std::ostream& out) {
     assignment(out, "FEED_LENGTH", horn.feedLength);
     assignment(out, "WALL", horn.wall);
     assignment(out, "FREQUENCY_GHZ", horn.frequencyGHz);
-    out << "CELLS_PER_WAVELENGTH = " << kCellsPerWavelength << '\n'
-        << "E_PLANE_CELLS_PER_WAVELENGTH = " << kEPlaneCellsPerWavelength << '\n'
-        << "END_CRITERIA_DB = " << kEndCriteriaDb << '\n';
+    // Through text, not the stream's own conversion, which follows the stream's locale.
+    out << "CELLS_PER_WAVELENGTH = " << integerText(kCellsPerWavelength) << '\n'
+        << "E_PLANE_CELLS_PER_WAVELENGTH = " << integerText(kEPlaneCellsPerWavelength) << '\n'
+        << "END_CRITERIA_DB = " << integerText(kEndCriteriaDb) << '\n';
     out << kModel;
 }
 

@@ -1,9 +1,12 @@
 #include "horn/export_stl.h"
 
+#include "horn/number_text.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace varnoke::horn {
@@ -43,10 +46,14 @@ void putCount(std::ostream& out, std::uint32_t count) {
     out.write(bytes, 4);
 }
 
-// A 32-bit float, little-endian like the count.
+// A 32-bit float, little-endian like the count. The horn is within kLargestStlSize and the
+// normals within 1, so the value is inside the float's range; the bound keeps the conversion
+// defined whatever.
 void putFloat(std::ostream& out, double value) {
     static_assert(sizeof(float) == 4);
-    const float single = static_cast<float>(value);
+    constexpr double kLargestFloat = std::numeric_limits<float>::max();
+    const float single = static_cast<float>(
+        std::isnan(value) ? value : std::clamp(value, -kLargestFloat, kLargestFloat));
     std::uint32_t bits = 0;
     std::memcpy(&bits, &single, sizeof bits);
     putCount(out, bits);
@@ -55,17 +62,23 @@ void putFloat(std::ostream& out, double value) {
 // Binary STL forbids a header that starts with "solid", which readers take for ASCII.
 std::array<char, 80> header(const HornGeometry& horn) {
     const SlantRadii radii = slantRadii(horn);
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "horn mm a%.5g b%.5g A%.5g B%.5g P%.5g F%.5g t%.4g sH%.5g sE%.5g", horn.a, horn.b,
-                  horn.A, horn.B, horn.flareLength, horn.feedLength, horn.wall, radii.slantH,
-                  radii.slantE);
+    const std::string text = "horn mm a" + generalText(horn.a, 5) + " b" + generalText(horn.b, 5) +
+                             " A" + generalText(horn.A, 5) + " B" + generalText(horn.B, 5) + " P" +
+                             generalText(horn.flareLength, 5) + " F" +
+                             generalText(horn.feedLength, 5) + " t" + generalText(horn.wall, 4) +
+                             " sH" + generalText(radii.slantH, 5) + " sE" +
+                             generalText(radii.slantE, 5);
     std::array<char, 80> bytes{};
-    std::memcpy(bytes.data(), text, std::min(std::strlen(text), bytes.size()));
+    std::memcpy(bytes.data(), text.data(), std::min(text.size(), bytes.size()));
     return bytes;
 }
 
 } // namespace
+
+double stlSize(const HornGeometry& horn) {
+    const double t = horn.wall;
+    return std::max({horn.A + 2 * t, horn.B + 2 * t, horn.feedLength + horn.flareLength});
+}
 
 std::vector<Triangle> wallSurface(const HornGeometry& horn) {
     const double t = horn.wall;

@@ -1,8 +1,9 @@
 #include "horn/export_svg.h"
 
+#include "horn/number_text.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,9 +110,7 @@ std::vector<WallPiece> wallPieces(const HornGeometry& horn, const Labels& labels
 }
 
 std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    std::string text = buffer;
+    std::string text = fixedText(value, 3);
     while (text.back() == '0') {
         text.pop_back();
     }
@@ -119,6 +118,19 @@ std::string number(double value) {
         text.pop_back();
     }
     return text;
+}
+
+double drawingWidthOf(PageSize page) {
+    return page.width - 2 * kMargin;
+}
+double drawingHeightOf(PageSize page) {
+    return page.height - 2 * kMargin - kFooter;
+}
+
+// How many pages a drawing that long takes along one side, at most kMostSvgPages.
+int pagesAcross(double length, double perPage) {
+    const double pages = std::ceil(length / perPage);
+    return static_cast<int>(pages <= kMostSvgPages ? pages : kMostSvgPages);
 }
 
 class SvgWriter {
@@ -140,7 +152,7 @@ public:
         m_out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--\n"
               << describeGeometry(m_horn, "  ")
               << "  The four side walls' inner faces, unfolded at 1:1 (one unit = 1 mm), on "
-              << tiles.size() << " pages of " << number(m_page.width) << " x "
+              << integerText(tiles.size()) << " pages of " << number(m_page.width) << " x "
               << number(m_page.height) << " mm stacked top to bottom.\n"
               << "  Print at actual size (100 %), without fitting to the page; measure the\n"
               << "  check bar on every page. Fold along the dashed line at the throat.\n";
@@ -178,8 +190,8 @@ private:
         int rows = 1;
     };
 
-    double drawingWidth() const { return m_page.width - 2 * kMargin; }
-    double drawingHeight() const { return m_page.height - 2 * kMargin - kFooter; }
+    double drawingWidth() const { return drawingWidthOf(m_page); }
+    double drawingHeight() const { return drawingHeightOf(m_page); }
 
     // A piece's drawing spans x in [-widest/2 - kAround, widest/2 + kAround] and, downwards
     // in the page's sense, y in [-kAround, length + kAround]: the aperture at y = 0.
@@ -188,8 +200,10 @@ private:
         const WallPiece& piece = m_pieces[k];
         const double width = piece.widest() + m_tabs + 2 * kAround;
         const double height = piece.length() + 2 * kAround;
-        const int columns = static_cast<int>(std::ceil(width / drawingWidth()));
-        const int rows = static_cast<int>(std::ceil(height / drawingHeight()));
+        // svgPageCount has kept both below kMostSvgPages; the bound keeps the conversion
+        // defined whatever.
+        const int columns = pagesAcross(width, drawingWidth());
+        const int rows = pagesAcross(height, drawingHeight());
         // Centred across the pages it needs, from the top, so that a split drawing fills its first
         // pages.
         const double left = -piece.widest() / 2 - kAround - (columns * drawingWidth() - width) / 2;
@@ -208,7 +222,7 @@ private:
         const double ap = p.apertureWidth / 2;
         const double throat = p.slantLength;
         const double end = p.length();
-        m_out << "<g id=\"piece-" << k << "\" stroke=\"black\" fill=\"none\">\n";
+        m_out << "<g id=\"piece-" << integerText(k) << "\" stroke=\"black\" fill=\"none\">\n";
         m_out << "<polygon class=\"outline\" stroke-width=\"0.3\" points=\"" << number(-ap) << ",0 "
               << number(ap) << ",0 ";
         if (m_tabs > 0) {
@@ -280,8 +294,8 @@ private:
               << number(drawingWidth()) << "\" height=\"" << number(drawingHeight())
               << "\" viewBox=\"" << number(tile.left) << ' ' << number(tile.top) << ' '
               << number(drawingWidth()) << ' ' << number(drawingHeight())
-              << "\"><use xlink:href=\"#piece-" << tile.piece << "\" href=\"#piece-" << tile.piece
-              << "\"/></svg>\n";
+              << "\"><use xlink:href=\"#piece-" << integerText(tile.piece) << "\" href=\"#piece-"
+              << integerText(tile.piece) << "\"/></svg>\n";
         if (tile.columns * tile.rows > 1) {
             // The frame a split drawing's pages are cut along and butted together.
             m_out << "<rect stroke=\"gray\" stroke-width=\"0.2\" stroke-dasharray=\"1 1\" "
@@ -304,12 +318,13 @@ private:
         m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
               << number(footer + 4.5) << "\">" << m_labels.checkBar << "</text>\n";
         m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
-              << number(footer + 10) << "\">" << m_labels.page << n + 1 << m_labels.pageOf << pages
-              << m_labels.pageTotal << m_pieces[tile.piece].name;
+              << number(footer + 10) << "\">" << m_labels.page << integerText(n + 1)
+              << m_labels.pageOf << integerText(pages) << m_labels.pageTotal
+              << m_pieces[tile.piece].name;
         if (tile.columns * tile.rows > 1) {
-            m_out << m_labels.partRow << tile.row + 1 << m_labels.rowOf << tile.rows
-                  << m_labels.column << tile.column + 1 << m_labels.columnOf << tile.columns
-                  << m_labels.partEnd;
+            m_out << m_labels.partRow << integerText(tile.row + 1) << m_labels.rowOf
+                  << integerText(tile.rows) << m_labels.column << integerText(tile.column + 1)
+                  << m_labels.columnOf << integerText(tile.columns) << m_labels.partEnd;
         }
         m_out << m_labels.pageEnd << "</text>\n";
     }
@@ -349,6 +364,17 @@ private:
 
 bool isTabWidth(double mm) {
     return mm >= 0.0 && std::isfinite(mm);
+}
+
+double svgPageCount(const HornGeometry& horn, const TemplateOptions& options) {
+    double pages = 0.0;
+    for (const WallPiece& piece : wallPieces(horn, kEnglish)) {
+        const double width = piece.widest() + options.tabs + 2 * kAround;
+        const double height = piece.length() + 2 * kAround;
+        pages += std::ceil(width / drawingWidthOf(options.page)) *
+                 std::ceil(height / drawingHeightOf(options.page));
+    }
+    return pages;
 }
 
 void writeSvg(const HornGeometry& horn, const TemplateOptions& options, std::ostream& out) {

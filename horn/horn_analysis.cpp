@@ -134,7 +134,9 @@ struct SampleGrid {
 SampleGrid sampleGrid(double wavelength, double width) {
     const double finest = wavelength / (kSamplesPerLobe * width) * kDegreesPerRadian;
     const double wanted = std::min(kCoarsestStep, finest);
-    const auto count = static_cast<std::size_t>(std::ceil(kWidestAngle / wanted));
+    // checkAnalysis keeps it below 1.3·10^5; the bound keeps the conversion defined whatever.
+    const double wantedCount = std::ceil(kWidestAngle / wanted);
+    const auto count = static_cast<std::size_t>(wantedCount <= 1e6 ? wantedCount : 1e6);
     return {count, kWidestAngle / static_cast<double>(count)};
 }
 
@@ -255,6 +257,17 @@ std::string_view refusalText(AnalysisRefusal refusal) {
         return "the frequency must be above the feed's TE10 cut-off c/(2a)";
     case AnalysisRefusal::DistanceNotPositive:
         return "the distance must be greater than 0";
+    case AnalysisRefusal::LengthOutOfRange:
+        return "the feed's a and b, the aperture's A and B and the flare length must each be from "
+               "0.001 mm to 10^12 mm";
+    case AnalysisRefusal::DistanceTooShort:
+        return "the distance must be at least 0.001 mm";
+    case AnalysisRefusal::ApertureTooWide:
+        return "the aperture's A and B must each be at most 10000 wavelengths at the frequency";
+    case AnalysisRefusal::StepOutOfRange:
+        return "the pattern's step must be from 0.001 to 90 degrees";
+    case AnalysisRefusal::TooManyPatternRows:
+        return "one horn's patterns would have more than 10000000 rows across its frequencies";
     }
     return "";
 }
@@ -290,7 +303,42 @@ AnalysisRefusal checkAnalysis(const HornShape& horn, double frequencyGHz, double
     if (!(distance > 0.0)) {
         return AnalysisRefusal::DistanceNotPositive;
     }
+    for (double length : {horn.a, horn.b, horn.A, horn.B, horn.flare}) {
+        if (!(length >= kShortestLength && length <= kLongestLength)) {
+            return AnalysisRefusal::LengthOutOfRange;
+        }
+    }
+    if (!(distance >= kShortestLength)) {
+        return AnalysisRefusal::DistanceTooShort;
+    }
+    const double widest = kWidestApertureWavelengths * (kSpeedOfLightMmGHz / frequencyGHz);
+    if (!(horn.A <= widest && horn.B <= widest)) {
+        return AnalysisRefusal::ApertureTooWide;
+    }
     return AnalysisRefusal::None;
+}
+
+std::uint64_t patternRows(double stepDegrees) {
+    if (!(stepDegrees >= kFinestPatternStep && stepDegrees <= kCoarsestPatternStep)) {
+        return 0;
+    }
+    // At most 90 001: the conversion is in range.
+    return static_cast<std::uint64_t>(std::floor(kWidestAngle / stepDegrees + 1e-9)) + 1;
+}
+
+AnalysisRefusal checkPattern(double stepDegrees, std::uint64_t frequencies) {
+    const std::uint64_t rows = patternRows(stepDegrees);
+    if (rows == 0) {
+        return AnalysisRefusal::StepOutOfRange;
+    }
+    if (frequencies > kMostPatternRows / rows) {
+        return AnalysisRefusal::TooManyPatternRows;
+    }
+    return AnalysisRefusal::None;
+}
+
+double patternAngle(std::uint64_t row, double stepDegrees) {
+    return std::min(kWidestAngle, static_cast<double>(row) * stepDegrees);
 }
 
 HornPatterns::HornPatterns(const HornShape& horn, double frequencyGHz, double distance) {

@@ -21,6 +21,7 @@
 #include "horn/portable_math.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -49,11 +50,45 @@ enum class AnalysisRefusal {
     FrequencyNotPositive,
     BelowCutoff,
     DistanceNotPositive,
+    LengthOutOfRange,
+    DistanceTooShort,
+    ApertureTooWide,
+    StepOutOfRange,
+    TooManyPatternRows,
 };
 std::string_view refusalText(AnalysisRefusal refusal);
 
+// The sizes the analysis takes, beyond a horn that can be built. Every length of the horn (a,
+// b, A, B and the flare P) lies from 1 µm, the narrow side of a guide for 100 THz, to 10^12 mm,
+// where even the widest aperture's phase error has fallen below 10^-5: a longer flare changes
+// nothing, and the squares of these lengths stay far inside a double. The distance is 1 µm or
+// more. An aperture's sides are at most 10^4 free-space wavelengths at each frequency, a horn of
+// 87 dBi, beyond any gain a horn is built for; the patterns' search then samples each plane at
+// most some 126 000 times, which bounds the analysis's time and memory.
+inline constexpr double kShortestLength = 1e-3;           // mm
+inline constexpr double kLongestLength = 1e12;            // mm
+inline constexpr double kWidestApertureWavelengths = 1e4; // per side
+
 // distance: the range R in mm, or infinity for the far field.
 AnalysisRefusal checkAnalysis(const HornShape& horn, double frequencyGHz, double distance);
+
+// A pattern is written every step degrees from 0 to 90: a step from 0.001°, a fifth of the
+// half-power beam of the widest aperture taken, to 90°. One horn's patterns have at most 10^7
+// rows across its frequencies, as a sweep has at most 10^7 designs.
+inline constexpr double kFinestPatternStep = 1e-3;   // degrees
+inline constexpr double kCoarsestPatternStep = 90.0; // degrees
+inline constexpr std::uint64_t kMostPatternRows = 10'000'000;
+
+// StepOutOfRange, TooManyPatternRows for the patterns at that many frequencies, or None.
+AnalysisRefusal checkPattern(double stepDegrees, std::uint64_t frequencies);
+
+// The rows of one frequency's pattern at a step that checkPattern takes, 0 at 0 degrees to the
+// last multiple of the step up to 90 (90 itself where the step divides it to 10^-9); 0 for a
+// step it refuses.
+std::uint64_t patternRows(double stepDegrees);
+
+// The angle of row i of a pattern at the step, at most 90 degrees.
+double patternAngle(std::uint64_t row, double stepDegrees);
 
 struct HornAnalysis {
     double wavelength = 0.0;

@@ -1,7 +1,8 @@
 #include "horn/horn_geometry.h"
 
+#include "horn/number_text.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace varnoke::horn {
 namespace {
@@ -90,26 +91,24 @@ std::string describeGeometry(const HornGeometry& horn, std::string_view prefix) 
         text.append(content);
         text.push_back('\n');
     };
-    char buffer[160];
-    const auto numbers = [&](const char* format, double x, double y) {
-        std::snprintf(buffer, sizeof buffer, format, x, y);
-        line(buffer);
+    const auto mm = [](double value) {
+        return fixedText(value, 6);
     };
-    numbers("Pyramidal horn for %.6g GHz (free-space wavelength %.6f mm), in mm.",
-            horn.frequencyGHz, horn.wavelength);
-    numbers("Feed waveguide: a x b = %.6f x %.6f (inside)", horn.a, horn.b);
-    numbers("Feed length: %.6f (%.6g wavelengths), open at its end, no flange", horn.feedLength,
-            kFeedWavelengths);
-    numbers("Aperture: A x B = %.6f x %.6f (inside)", horn.A, horn.B);
-    numbers("Flare length P along the axis: %.6f; wall thickness t: %.6f", horn.flareLength,
-            horn.wall);
+    line("Pyramidal horn for " + generalText(horn.frequencyGHz, 6) +
+         " GHz (free-space wavelength " + mm(horn.wavelength) + " mm), in mm.");
+    line("Feed waveguide: a x b = " + mm(horn.a) + " x " + mm(horn.b) + " (inside)");
+    line("Feed length: " + mm(horn.feedLength) + " (" + generalText(kFeedWavelengths, 6) +
+         " wavelengths), open at its end, no flange");
+    line("Aperture: A x B = " + mm(horn.A) + " x " + mm(horn.B) + " (inside)");
+    line("Flare length P along the axis: " + mm(horn.flareLength) +
+         "; wall thickness t: " + mm(horn.wall));
     line("The wall is t thick across the axis: the outer section is (X + 2t) x (Y + 2t)");
     line("around the inner X x Y at every axial position.");
-    numbers("H-plane: apex %.6f behind the aperture, slant radius %.6f", radii.apexH, radii.slantH);
-    numbers("E-plane: apex %.6f behind the aperture, slant radius %.6f", radii.apexE, radii.slantE);
-    std::snprintf(buffer, sizeof buffer, "Wall volume: %.6f mm^3, the feed's included",
-                  wallVolume(horn));
-    line(buffer);
+    line("H-plane: apex " + mm(radii.apexH) + " behind the aperture, slant radius " +
+         mm(radii.slantH));
+    line("E-plane: apex " + mm(radii.apexE) + " behind the aperture, slant radius " +
+         mm(radii.slantE));
+    line("Wall volume: " + mm(wallVolume(horn)) + " mm^3, the feed's included");
     return text;
 }
 

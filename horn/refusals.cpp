@@ -1,8 +1,8 @@
 #include "horn/refusals.h"
 
 #include "calc/result_names.h"
+#include "horn/number_text.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -10,9 +10,7 @@ namespace varnoke::horn {
 namespace {
 
 std::string millimetres(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f mm", value);
-    return buffer;
+    return fixedText(value, 6) + " mm";
 }
 
 // A refusal's code, and its sentence in each language with its numbers as {done}, {total},
@@ -46,10 +44,33 @@ Sentence sentence(Refusal refusal) {
     case Refusal::WallNotPositive:
         return {"wall_not_positive", "the wall thickness must be a positive number of mm",
                 "壁厚须为正的毫米数"};
+    case Refusal::SvgTooManyPages:
+        return {"svg_too_many_pages",
+                "the template would take {size} pages; it may have at most 1000",
+                "模板需要 {size} 页，最多只能有 1000 页"};
+    case Refusal::StlTooLarge:
+        return {"stl_too_large",
+                "the horn measures {size} across or along; an STL is written for at most "
+                "100000 mm",
+                "喇叭的最大尺寸为 {size}，STL 最多只能写到 100000 mm"};
     case Refusal::None:
         break;
     }
     return {};
+}
+
+// A size in the words of a refusal: in full up to 10^15; beyond, only that it is.
+std::string sizeText(Refusal refusal, double size, Language language) {
+    const bool pages = refusal == Refusal::SvgTooManyPages;
+    if (size < 1e15) {
+        return pages ? fixedText(size, 0) : fixedText(size, 6) + " mm";
+    }
+    const std::string_view unit = pages ? "" : " mm";
+    return (language == Language::Chinese ? "超过 10^15" : "more than 10^15") + std::string(unit);
+}
+
+std::string withNothingExported(const std::string& reason, Language language) {
+    return (language == Language::Chinese ? "未导出：" : "nothing exported: ") + reason;
 }
 
 // The sentence with each {name} replaced by its value; a name stands once at most.
@@ -75,8 +96,8 @@ std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornD
                           std::string_view flareName, double flare, Language language) {
     const Sentence words = sentence(refusal);
     return filledIn(language == Language::Chinese ? words.chinese : words.english,
-                    {{"done", std::to_string(design.resultsDone)},
-                     {"total", std::to_string(kHornResultCount)},
+                    {{"done", integerText(static_cast<std::uint64_t>(design.resultsDone))},
+                     {"total", integerText(kHornResultCount)},
                      {"stop", std::string(stopCode(design.stopReason))},
                      {"flare name", std::string(flareName)},
                      {"flare", millimetres(flare)},
@@ -91,8 +112,21 @@ std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDes
     if (refusal == Refusal::None) {
         return {};
     }
-    return (language == Language::Chinese ? "未导出：" : "nothing exported: ") +
-           refusalReason(refusal, inputs, design, flareName, flare, language);
+    return withNothingExported(refusalReason(refusal, inputs, design, flareName, flare, language),
+                               language);
+}
+
+std::string sizeRefusalReason(Refusal refusal, double size, Language language) {
+    const Sentence words = sentence(refusal);
+    return filledIn(language == Language::Chinese ? words.chinese : words.english,
+                    {{"size", sizeText(refusal, size, language)}});
+}
+
+std::string sizeRefusalText(Refusal refusal, double size, Language language) {
+    if (refusal == Refusal::None) {
+        return {};
+    }
+    return withNothingExported(sizeRefusalReason(refusal, size, language), language);
 }
 
 } // namespace varnoke::horn

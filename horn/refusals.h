@@ -18,6 +18,9 @@ enum class Refusal {
     ApertureBNotWider,
     WaveguideNotPositive,
     WallNotPositive,
+    // The file would be too large to be of use: see kMostSvgPages and kLargestStlSize.
+    SvgTooManyPages,
+    StlTooLarge,
 };
 
 // The refusal's code, "design_stopped" and so on; empty for None.
@@ -33,5 +36,10 @@ std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDes
 // The reason alone, without "nothing exported", for an edition that says what it did not do.
 std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
                           std::string_view flareName, double flare, Language language);
+
+// The text and the reason of a refusal of the file's size, SvgTooManyPages with the pages the
+// template would take, StlTooLarge with the horn's size in mm.
+std::string sizeRefusalText(Refusal refusal, double size, Language language = Language::English);
+std::string sizeRefusalReason(Refusal refusal, double size, Language language);
 
 } // namespace varnoke::horn

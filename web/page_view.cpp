@@ -183,11 +183,17 @@ val exportFile(const val& texts, const val& conventions, const val& choices) {
         answer.set("refusal", geometry.refusalText);
         return answer;
     }
-    const std::string bytes =
-        horn::exportBytes(chosen(horn::exportKindNamed, choices, "kind"), *geometry.geometry,
-                          {.page = chosen(horn::pageNamed, choices, "page"),
-                           .language = horn::Language::Chinese,
-                           .tabs = *tabs});
+    const horn::ExportResult exported =
+        horn::exportHorn(chosen(horn::exportKindNamed, choices, "kind"), *geometry.geometry,
+                         {.page = chosen(horn::pageNamed, choices, "page"),
+                          .language = horn::Language::Chinese,
+                          .tabs = *tabs},
+                         horn::Language::Chinese);
+    if (exported.refusal != horn::Refusal::None) {
+        answer.set("refusal", exported.refusalText);
+        return answer;
+    }
+    const std::string& bytes = exported.bytes;
     // The view lives in the module's memory; the new array is the page's own copy.
     answer.set("bytes",
                val::global("Uint8Array")
@@ -363,7 +369,8 @@ AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& ban
     for (const auto& [text, value] : request.band) {
         const horn::AnalysisRefusal refusal = horn::checkAnalysis(shape, value, request.distance);
         if (refusal != horn::AnalysisRefusal::None) {
-            const bool atDistance = refusal == horn::AnalysisRefusal::DistanceNotPositive;
+            const bool atDistance = refusal == horn::AnalysisRefusal::DistanceNotPositive ||
+                                    refusal == horn::AnalysisRefusal::DistanceTooShort;
             request.failure = failure(atDistance ? "distance" : "band",
                                       std::string(horn::refusalText(refusal)) +
                                           (atDistance ? std::string() : " (" + text + " GHz)"));

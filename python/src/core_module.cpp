@@ -202,8 +202,12 @@ py::bytes exportDesign(const Design& d, const std::string& kind, double wall,
     if (!geometry.geometry) {
         throw py::value_error(geometry.refusalText);
     }
-    return py::bytes(horn::exportBytes(exportKind, *geometry.geometry,
-                                       {.page = pageSize, .language = language, .tabs = tabs}));
+    const horn::ExportResult exported = horn::exportHorn(
+        exportKind, *geometry.geometry, {.page = pageSize, .language = language, .tabs = tabs});
+    if (exported.refusal != horn::Refusal::None) {
+        throw py::value_error(exported.refusalText);
+    }
+    return py::bytes(exported.bytes);
 }
 
 std::string formatOne(double value) {

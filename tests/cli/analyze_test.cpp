@@ -251,6 +251,33 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--analyze", "--a", "22.86,19.05", "--b", "10.16", "--freq", "10", "--gain", "100",
                  "--at", "ten"},
                 "--at: 'ten' is not a number"},
+        // Past the limits: refused before any work, where they ran away or into undefined
+        // behaviour before.
+        Refusal{
+            "aperture_of_1e300",
+            withArguments(kFeed, {"--aperture", "1e300,1e300", "--flare", "1e300", "--at", "10"}),
+            "the feed's a and b, the aperture's A and B and the flare length must each be "
+            "from 0.001 mm to 10^12 mm\n"},
+        Refusal{"aperture_of_1e8_mm",
+                withArguments(kFeed, {"--aperture", "1e8,1e8", "--flare", "1e3", "--at", "10"}),
+                "the aperture's A and B must each be at most 10000 wavelengths at the frequency\n"},
+        Refusal{"sized_horn_of_1e10",
+                withArguments(kFeed, {"--freq", "10", "--gain", "1e10", "--analyze"}),
+                "the sized horn: the aperture's A and B must each be at most 10000 wavelengths"},
+        Refusal{"distance_below_a_micrometre",
+                withArguments(kWorkedExample, {"--analyze", "--distance", "1e-4"}),
+                "the sized horn: the distance must be at least 0.001 mm\n"},
+        Refusal{"step_of_1e_minus_300",
+                withArguments(kWorkedExample, {"--analyze", "--pattern", "--step", "1e-300"}),
+                "the pattern's step must be from 0.001 to 90 degrees (--step 1e-300)\n"},
+        Refusal{"step_above_90",
+                withArguments(kWorkedExample, {"--analyze", "--pattern", "--step", "91"}),
+                "the pattern's step must be from 0.001 to 90 degrees (--step 91)\n"},
+        Refusal{"rows_of_112_frequencies",
+                withArguments(kWorkedExample,
+                              {"--analyze", "--pattern", "--step", "0.001", "--at", "8:19.1:0.1"}),
+                "one horn's patterns would have more than 10000000 rows across its frequencies "
+                "(--step 0.001)\n"},
         Refusal{"with_export",
                 withArguments(kWorkedExample, {"--analyze", "--export", "stl", "--output", "-"}),
                 "--export cannot be combined with the analysis"}),

@@ -159,7 +159,7 @@ TEST(LanguageTest, TheHornLibrarysEnglishTextsAreInTheCatalogue) {
     };
     std::vector<std::string> texts;
     for (int refusal = static_cast<int>(horn::AnalysisRefusal::None) + 1;
-         refusal <= static_cast<int>(horn::AnalysisRefusal::DistanceNotPositive); ++refusal) {
+         refusal <= static_cast<int>(horn::AnalysisRefusal::TooManyPatternRows); ++refusal) {
         texts.emplace_back(horn::refusalText(static_cast<horn::AnalysisRefusal>(refusal)));
     }
     for (const std::string& text : texts) {

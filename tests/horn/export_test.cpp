@@ -276,6 +276,109 @@ TEST(HornExport, EveryRefusalHasItsCodeAndText) {
     EXPECT_TRUE(built.refusalText.empty());
 }
 
+// The files too large to be of use are refused before any byte is made, with the size they
+// would have; the largest allowed are written.
+TEST(HornExport, FilesBeyondTheirLimitsAreRefusedWithTheirSize) {
+    // Four walls of one page across and 250 down each on A4 (259 mm of drawing a page): 1000
+    // pages, the most a template has; a tab of a micrometre makes each wall two pages across.
+    HornGeometry tall{.a = 22,
+                      .b = 22,
+                      .A = 162,
+                      .B = 162,
+                      .flareLength = std::sqrt(64500.0 * 64500.0 - 70.0 * 70.0),
+                      .feedLength = 100,
+                      .wall = 1,
+                      .frequencyGHz = 10,
+                      .wavelength = 29.9792458};
+    EXPECT_EQ(svgPageCount(tall, {}), 1000.0);
+    const ExportResult most = exportHorn(ExportKind::Svg, tall, {});
+    EXPECT_EQ(most.refusal, Refusal::None);
+    EXPECT_NE(most.bytes.find(" on 1000 pages of 210 x 297 mm"), std::string::npos);
+    EXPECT_NE(most.bytes.find(">page 1000 of 1000: "), std::string::npos);
+
+    const HornGeometry worked = geometryOf(kBuildable[0]);
+    HornGeometry wideStl = worked;
+    wideStl.A = kLargestStlSize - 2 * wideStl.wall;
+    HornGeometry tooWideStl = wideStl;
+    tooWideStl.A = std::nextafter(wideStl.A, HUGE_VAL);
+    HornGeometry huge = worked;
+    huge.A = huge.B = huge.flareLength = 1e300;
+    const HornInputs sixtyDbi{22.86, 10.16, 10, 1e6};
+    const HornGeometry sixty =
+        *hornGeometry(sixtyDbi, designHorn(sixtyDbi), FlareLength::Design, 1).geometry;
+
+    struct Case {
+        const char* name;
+        ExportKind kind;
+        HornGeometry horn;
+        TemplateOptions options;
+        Refusal refusal;
+        const char* text;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {"one tab too many",
+         ExportKind::Svg,
+         tall,
+         {.tabs = 0.001},
+         Refusal::SvgTooManyPages,
+         "nothing exported: the template would take 2000 pages; it may have at most 1000",
+         "未导出：模板需要 2000 页，最多只能有 1000 页"},
+        {"60 dBi",
+         ExportKind::Svg,
+         sixty,
+         {},
+         Refusal::SvgTooManyPages,
+         "the template would take 1982724 pages",
+         "模板需要 1982724 页"},
+        {"60 dBi on A3",
+         ExportKind::Svg,
+         sixty,
+         {.page = kA3},
+         Refusal::SvgTooManyPages,
+         "the template would take 920982 pages",
+         "模板需要 920982 页"},
+        {"1e300 mm",
+         ExportKind::Svg,
+         huge,
+         {},
+         Refusal::SvgTooManyPages,
+         "the template would take more than 10^15 pages",
+         "模板需要 超过 10^15 页"},
+        {"100 m STL", ExportKind::Stl, wideStl, {}, Refusal::None, "", ""},
+        {"100 m and a hair STL",
+         ExportKind::Stl,
+         tooWideStl,
+         {},
+         Refusal::StlTooLarge,
+         "nothing exported: the horn measures 100000.000000 mm across or along; an STL is written "
+         "for at most 100000 mm",
+         "未导出：喇叭的最大尺寸为 100000.000000 mm，STL 最多只能写到 100000 mm"},
+        {"1e300 mm STL",
+         ExportKind::Stl,
+         huge,
+         {},
+         Refusal::StlTooLarge,
+         "measures more than 10^15 mm",
+         "尺寸为 超过 10^15 mm"},
+        {"1e300 mm openEMS", ExportKind::OpenEms, huge, {}, Refusal::None, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportResult english = exportHorn(c.kind, c.horn, c.options);
+        EXPECT_EQ(english.refusal, c.refusal);
+        EXPECT_EQ(english.bytes.empty(), c.refusal != Refusal::None);
+        EXPECT_NE(english.refusalText.find(c.text), std::string::npos) << english.refusalText;
+        const ExportResult chinese = exportHorn(c.kind, c.horn, c.options, Language::Chinese);
+        EXPECT_NE(chinese.refusalText.find(c.chinese), std::string::npos) << chinese.refusalText;
+        EXPECT_EQ(chinese.refusalText.empty(), c.refusal == Refusal::None);
+        if (c.refusal != Refusal::None) {
+            EXPECT_TRUE(english.refusalText.ends_with(english.refusalReason));
+            EXPECT_FALSE(english.refusalReason.starts_with("nothing exported"));
+        }
+    }
+}
+
 // The names every edition takes, and the writers reached through one call.
 TEST(HornExport, KindsLengthsAndPagesAreTakenByName) {
     EXPECT_EQ(exportKindNamed("stl"), ExportKind::Stl);
@@ -292,11 +395,11 @@ TEST(HornExport, KindsLengthsAndPagesAreTakenByName) {
     const HornGeometry horn = geometryOf(kBuildable[0]);
     std::ostringstream stl;
     writeStl(horn, stl);
-    EXPECT_EQ(exportBytes(ExportKind::Stl, horn, {}), stl.str());
+    EXPECT_EQ(exportHorn(ExportKind::Stl, horn, {}).bytes, stl.str());
     std::ostringstream svg;
     writeSvg(horn, {.page = kA3}, svg);
-    EXPECT_EQ(exportBytes(ExportKind::Svg, horn, {.page = kA3}), svg.str());
-    EXPECT_NE(exportBytes(ExportKind::Svg, horn, {}), svg.str());
+    EXPECT_EQ(exportHorn(ExportKind::Svg, horn, {.page = kA3}).bytes, svg.str());
+    EXPECT_NE(exportHorn(ExportKind::Svg, horn, {}).bytes, svg.str());
 }
 
 } // namespace

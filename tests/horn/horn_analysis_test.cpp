@@ -176,8 +176,89 @@ INSTANTIATE_TEST_SUITE_P(
                     {22.86, 10.16, kInf, 104.0, 168.0},
                     10.0,
                     kInf,
-                    AnalysisRefusal::NotFinite}),
+                    AnalysisRefusal::NotFinite},
+        // Sizes past the limits, which would ask for unbounded work or leave the double range.
+        RefusalCase{"aperture_of_1e300",
+                    {22.86, 10.16, 1e300, 1e300, 1e300},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::LengthOutOfRange},
+        RefusalCase{"flare_beyond_1e12", withFlare(kExample, 1.0000000000000002e12), 10.0, kInf,
+                    AnalysisRefusal::LengthOutOfRange},
+        RefusalCase{"flare_at_1e12", withFlare(kExample, 1e12), 10.0, kInf, AnalysisRefusal::None},
+        RefusalCase{"feed_below_a_micrometre",
+                    {22.86, 0.0009, 135.0, 104.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::LengthOutOfRange},
+        RefusalCase{"feed_of_a_micrometre",
+                    {22.86, 0.001, 135.0, 104.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::None},
+        RefusalCase{"distance_below_a_micrometre", kExample, 10.0, 0.0009,
+                    AnalysisRefusal::DistanceTooShort},
+        RefusalCase{"distance_of_the_least_double", kExample, 10.0, 5e-324,
+                    AnalysisRefusal::DistanceTooShort},
+        // λ = 29.9792458 mm at 10 GHz: 10^4 λ is 299792.458 mm.
+        RefusalCase{"aperture_of_1e4_wavelengths",
+                    {22.86, 10.16, 299792.458, 104.0, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::None},
+        RefusalCase{"aperture_beyond_1e4_wavelengths",
+                    {22.86, 10.16, 135.0, 299792.46, 168.0},
+                    10.0,
+                    kInf,
+                    AnalysisRefusal::ApertureTooWide},
+        RefusalCase{"wide_at_the_top_of_a_band",
+                    {22.86, 10.16, 135000.0, 104.0, 168.0},
+                    30.0,
+                    kInf,
+                    AnalysisRefusal::ApertureTooWide}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The step and size of the patterns varnoke-calc writes: rows at one frequency, and the refusal
+// for that many frequencies.
+TEST(PatternLimits, StepsAndRowsAreCheckedBeforeAnyRow) {
+    struct Case {
+        double step;
+        std::uint64_t frequencies;
+        std::uint64_t rows;
+        AnalysisRefusal refusal;
+    };
+    const Case cases[] = {
+        {1.0, 1, 91, AnalysisRefusal::None},
+        {7.0, 1, 13, AnalysisRefusal::None},  // 0 ... 84
+        {0.3, 1, 301, AnalysisRefusal::None}, // 90/0.3 is a hair above 300 in doubles
+        {0.1, 1, 901, AnalysisRefusal::None}, // and a hair below 900 here
+        {90.0, 1, 2, AnalysisRefusal::None},
+        {0.001, 111, 90001, AnalysisRefusal::None},
+        {0.001, 112, 90001, AnalysisRefusal::TooManyPatternRows},
+        {1.0, 109890, 91, AnalysisRefusal::None},
+        {1.0, 109891, 91, AnalysisRefusal::TooManyPatternRows},
+        {1.0, std::numeric_limits<std::uint64_t>::max(), 91, AnalysisRefusal::TooManyPatternRows},
+        {0.00099999999999999, 1, 0, AnalysisRefusal::StepOutOfRange},
+        {1e-300, 1, 0, AnalysisRefusal::StepOutOfRange},
+        {0.0, 1, 0, AnalysisRefusal::StepOutOfRange},
+        {-1.0, 1, 0, AnalysisRefusal::StepOutOfRange},
+        {90.00000000000001, 1, 0, AnalysisRefusal::StepOutOfRange},
+        {kInf, 1, 0, AnalysisRefusal::StepOutOfRange},
+        {std::nan(""), 1, 0, AnalysisRefusal::StepOutOfRange},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(patternRows(c.step), c.rows) << c.step;
+        EXPECT_EQ(checkPattern(c.step, c.frequencies), c.refusal)
+            << c.step << " x " << c.frequencies;
+        if (c.rows > 0) {
+            EXPECT_EQ(patternAngle(0, c.step), 0.0);
+            const double last = patternAngle(c.rows - 1, c.step);
+            EXPECT_LE(last, 90.0) << c.step;
+            EXPECT_GT(last + c.step, 90.0 - 1e-9) << c.step;
+        }
+    }
+    EXPECT_EQ(patternAngle(300, 0.3), 90.0); // 300 · 0.3 is 90.00000000000001
+}
 
 // The bits of every figure for a seeded set of horns, folded into one FNV-1a digest: the same on
 // libstdc++, libc++, mingw and WebAssembly, whose own sin, cos and log would each give another.

@@ -146,6 +146,10 @@ def test_design_horn_is_the_exported_horn():
         ((22.86, 10.16, 135, 104, 0, 10), r"\(\): the flare length must be greater than 0"),
         ((22.86, 10.16, 135, 104, 168, [10, 11], [5, 6, 7]), "cannot be broadcast together"),
         ((22.86, 10.16, 135, 104, 168, 10, 0), "the distance must be greater than 0"),
+        ((22.86, 10.16, 1e300, 1e300, 1e300, 10), r"from 0.001 mm to 10\^12 mm"),
+        ((22.86, 10.16, [135, 1e8], 104, 168, 10), r"\(1,\): the aperture's A and B must each be"
+                                                   " at most 10000 wavelengths"),
+        ((22.86, 10.16, 135, 104, 168, 10, 1e-4), "the distance must be at least 0.001 mm"),
     ],
 )
 def test_refusals_name_the_horn(arguments, message):

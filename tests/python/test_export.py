@@ -1,6 +1,7 @@
 """varnoke.export against varnoke-calc --export: the same bytes for every kind and option, the
 file written with path=, the refusals' texts, and waveguides by name."""
 
+import locale
 import os
 import subprocess
 
@@ -109,6 +110,49 @@ def test_meaningless_options_raise(keywords, message):
     kind = arguments.pop("kind")
     with pytest.raises(ValueError, match=message.replace("(", r"\(")):
         varnoke.export(d, kind, **arguments)
+
+
+@pytest.mark.parametrize("gain, kind, text", [
+    ("1e6", "svg", "nothing exported: the template would take 1982724 pages; it may have at most"
+                   " 1000"),
+    ("1e8", "stl", "nothing exported: the horn measures 202465755.000000 mm across or along"),
+])
+def test_files_past_their_limits_raise_the_programs_text(program, gain, kind, text):
+    done = program("--a", "22.86", "--b", "10.16", "--freq", "10", "--gain", gain, "--export",
+                   kind, "--output", "-")
+    assert done.returncode == 1 and done.stdout == ""
+    message = done.stderr.strip().removeprefix("varnoke-calc: ")
+    assert message.startswith(text)
+    with pytest.raises(ValueError) as raised:
+        varnoke.export(varnoke.design(22.86, 10.16, 10, float(gain)), kind)
+    assert str(raised.value) == message
+
+
+def test_a_decimal_comma_set_in_python_changes_no_byte(source_dir, tmp_path):
+    # The locale compiled here, as the program's tests do, so that none need be installed.
+    made = subprocess.run(["bash", os.path.join(source_dir, "tests/cli/make_locales.sh"),
+                           str(tmp_path), "de_DE"], capture_output=True, text=True)
+    if made.returncode == 77:
+        pytest.skip(made.stderr.strip())
+    assert made.returncode == 0, made.stderr
+    d = varnoke.design(22.86, 10.16, 10, 100)
+    cases = [(kind, keywords) for kind, keywords, _ in OPTIONS]
+    in_c = [varnoke.export(d, kind, **keywords) for kind, keywords in cases]
+    saved_path = os.environ.get("LOCPATH")
+    saved_locale = locale.setlocale(locale.LC_ALL)
+    os.environ["LOCPATH"] = str(tmp_path)
+    try:
+        locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
+        assert locale.localeconv()["decimal_point"] == ","
+        in_german = [varnoke.export(d, kind, **keywords) for kind, keywords in cases]
+    finally:
+        locale.setlocale(locale.LC_ALL, saved_locale)
+        if saved_path is None:
+            os.environ.pop("LOCPATH")
+        else:
+            os.environ["LOCPATH"] = saved_path
+    for (kind, keywords), c_bytes, german_bytes in zip(cases, in_c, in_german):
+        assert german_bytes == c_bytes, (kind, keywords)
 
 
 def test_a_waveguide_by_name_gives_a_and_b():
