@@ -1,7 +1,6 @@
 #include "cli/batch_command.h"
 #include "i18n/messages.h"
 
-#include "cli/analyze_command.h"
 #include "cli/design_report.h"
 #include "tables/blanks.h"
 #include "tables/design_evaluator.h"
@@ -107,7 +106,7 @@ BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSi
 } // namespace
 
 int runBatch(const Options& options, const NumberConventions& conventions, Environment& system,
-             BufferedSink& out, BufferedSink& err) {
+             const DesignWriterMaker& makeWriter, BufferedSink& out, BufferedSink& err) {
     const std::string& path = *options.input;
     std::unique_ptr<ByteSource> file;
     if (path != "-") {
@@ -123,9 +122,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
                             .byteOrderMark =
                                 options.bom || decoded.hadByteOrderMarkOrLegacyEncoding(),
                             .decimalSeparator = conventions.decimalSeparator};
-    const auto writer = options.analyze
-                            ? makeAnalysisWriter(options, conventions, header.layout, out, err)
-                            : makeDesignWriter(header.layout, out);
+    const std::unique_ptr<DesignWriter> writer = makeWriter(header.layout);
     writer->writeHeader();
 
     DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "cli/program.h"
 #include "i18n/messages.h"
 #include "tables/design_writer.h"
 #include "tables/io.h"
@@ -12,8 +13,6 @@
 
 namespace varnoke::cli {
 
-using namespace tables;
-
 // Keeps the worst status of the designs written, and says on standard error what went wrong
 // with each design that did not compute all its results.
 class DesignReport {
@@ -23,8 +22,8 @@ public:
 
     // placeName is the message's start, "row %1: " or "design %1: " for the row's number, or
     // empty for a lone design.
-    void add(const DesignRow& row, MessageId placeName, bool gainInDecibels) {
-        if (row.outcome->kind != DesignOutcome::Kind::Complete) {
+    void add(const tables::DesignRow& row, MessageId placeName, bool gainInDecibels) {
+        if (row.outcome->kind != tables::DesignOutcome::Kind::Complete) {
             addIncomplete(row, placeName, gainInDecibels);
         }
     }
@@ -32,7 +31,7 @@ public:
     int status() const;
 
 private:
-    void addIncomplete(const DesignRow& row, MessageId placeName, bool gainInDecibels);
+    void addIncomplete(const tables::DesignRow& row, MessageId placeName, bool gainInDecibels);
 
     BufferedSink& m_err;
     bool m_wrongEntry = false;

@@ -2,6 +2,7 @@
 #include "i18n/messages.h"
 
 #include "calc/named_values.h"
+#include "horn/export.h"
 
 #include <algorithm>
 #include <array>
@@ -24,40 +25,232 @@ struct FormatOption {};
 struct EncodingOption {};
 struct DelimiterOption {};
 
+// The order in which the rules are checked, so that a command line with several faults is told
+// of the same one first whatever the option's row: the waveguide's, what the command does not
+// use, the options that need another, then the inputs, then what an export needs.
+enum class Stage {
+    Waveguide,
+    Unused,
+    NeedsCsv,
+    NeedsPattern,
+    NeedsInput,
+    ApertureAlone,
+    ApertureSizes,
+    OwnHorn,
+    Needs,
+    InputsTwice,
+    InputsMissing,
+    OneGain,
+    NeedsExport,
+    ExportNeeds,
+    NeedsSvg,
+};
+
+// The commands a rule holds for.
+using Commands = unsigned;
+constexpr Commands kDesigns = 1U << static_cast<unsigned>(Command::Designs);
+constexpr Commands kExport = 1U << static_cast<unsigned>(Command::Export);
+constexpr Commands kAnalysis = 1U << static_cast<unsigned>(Command::Analysis);
+constexpr Commands kGivenHorn = 1U << static_cast<unsigned>(Command::GivenHorn);
+constexpr Commands kAnalyses = kAnalysis | kGivenHorn;
+
+// One rule of an option: in the commands given, the options are refused when refused() holds
+// for them, with the message why, its %1 the option's name with its dashes (or shown, for a
+// rule that names several). refused() is given the option's name without dashes.
+struct Rule {
+    Stage stage = Stage::Unused;
+    Commands commands = 0;
+    bool (*refused)(const Options& options, std::string_view name) = nullptr;
+    MessageId why = "";
+    std::string_view shown = {};
+};
+
+// What a rule asks of the options given; the name is the rule's option.
+constexpr auto given = [](const Options& o, std::string_view name) {
+    return o.isGiven(name);
+};
+constexpr auto givenWithInput = [](const Options& o, std::string_view name) {
+    return o.isGiven(name) && o.input.has_value();
+};
+constexpr auto givenWithoutInput = [](const Options& o, std::string_view name) {
+    return o.isGiven(name) && !o.input;
+};
+constexpr auto givenWithExport = [](const Options& o, std::string_view name) {
+    return o.isGiven(name) && o.exportKind.has_value();
+};
+constexpr auto givenWithoutExport = [](const Options& o, std::string_view name) {
+    return o.isGiven(name) && !o.exportKind;
+};
+constexpr auto givenWithoutCsv = [](const Options& o, std::string_view name) {
+    return o.isGiven(name) && o.format != OutputFormat::Csv;
+};
+// An export of a kind other than svg: a kind that is no kind is told by the export itself.
+constexpr auto givenWithoutSvg = [](const Options& o, std::string_view name) {
+    const std::optional<horn::ExportKind> kind =
+        o.exportKind ? horn::exportKindNamed(*o.exportKind) : std::nullopt;
+    return o.isGiven(name) && kind && *kind != horn::ExportKind::Svg;
+};
+// An input neither given nor named by the waveguide nor in the file.
+constexpr auto missingInput = [](const Options& o, std::string_view name) {
+    const bool fromWaveguide = o.waveguide && (name == "a" || name == "b");
+    return !o.isGiven(name) && !fromWaveguide && !o.input;
+};
+
+constexpr MessageId kWithInput =
+    N_("%1 cannot be combined with --input; the file names the inputs");
+constexpr MessageId kNotForAnalysis = N_("%1 cannot be combined with the analysis");
+constexpr MessageId kNotForExport =
+    N_("%1 does nothing with --export, which writes the horn itself");
+constexpr MessageId kNotWithAperture =
+    N_("%1 does nothing with --aperture, which gives the horn itself");
+constexpr MessageId kNeedsCsv = N_("%1 goes with --format csv");
+constexpr MessageId kNeedsExport = N_("%1 goes with --export");
+constexpr MessageId kNeedsSvg = N_("%1 goes with --export svg");
+
+// The rules of a design input, named on the command line or in the file.
+constexpr std::array<Rule, 4> inputRules(bool required) {
+    return {{
+        {Stage::InputsTwice, kDesigns | kExport | kAnalysis, givenWithInput, kWithInput},
+        {Stage::InputsMissing, required ? kDesigns | kExport : 0, missingInput,
+         N_("missing %1 (or give --input FILE)")},
+        {Stage::InputsMissing, required ? kAnalysis : 0, missingInput,
+         N_("missing %1 for the horn to analyse")},
+    }};
+}
+
+// The gain: given as a ratio or in decibels, one of the two.
+constexpr std::array<Rule, 4> gainRules(bool ratio) {
+    return {{
+        {Stage::InputsTwice, kDesigns | kExport | kAnalysis, givenWithInput, kWithInput},
+        {Stage::OwnHorn, kGivenHorn, given, kNotWithAperture},
+        {Stage::OneGain, ratio ? kDesigns | kExport | kAnalysis : 0,
+         [](const Options& o, std::string_view) {
+             return !o.input && o.gain.has_value() == o.gainDb.has_value();
+         },
+         N_("give exactly one of --gain and --gain-db")},
+    }};
+}
+
+// An option of the export alone, or of its SVG templates alone; the first rule says what the
+// analyses make of it.
+constexpr std::array<Rule, 4> exportRules(Rule analysed, bool svgOnly) {
+    return {{
+        analysed,
+        {Stage::NeedsExport, kExport, givenWithoutExport, kNeedsExport},
+        {Stage::NeedsSvg, svgOnly ? kExport : 0, givenWithoutSvg, kNeedsSvg},
+    }};
+}
+constexpr Rule kUnusedByAnalyses{Stage::Unused, kAnalyses, given, kNotForAnalysis};
+
 struct OptionEntry {
     std::string_view name;
     std::variant<TextOption, FlagOption, FormatOption, EncodingOption, DelimiterOption> target;
+    // The command the option asks for, if any: the given horn's analysis before the sized
+    // horns', that before the export, and the designs where none asks (commandOf).
+    Commands asks = 0;
+    // What the option needs, and the commands that do not use it.
+    std::array<Rule, 4> rules = {};
 };
 
+// Every option, in the order the help lists them, which is also the order in which a mistyped
+// name is matched; with its rules, so that an option and the options it goes with are one row.
 constexpr std::array<OptionEntry, 28> kOptionEntries{{
-    {"a", &Options::a},
-    {"b", &Options::b},
-    {"waveguide", &Options::waveguide},
-    {"freq", &Options::freq},
-    {"gain", &Options::gain},
-    {"gain-db", &Options::gainDb},
-    {"input", &Options::input},
-    {"encoding", EncodingOption{}},
-    {"format", FormatOption{}},
-    {"delimiter", DelimiterOption{}},
-    {"bom", &Options::bom},
-    {"export", &Options::exportKind},
-    {"output", &Options::output},
-    {"wall", &Options::wall},
-    {"length", &Options::length},
-    {"page", &Options::page},
-    {"lang", &Options::lang},
-    {"tabs", &Options::tabs},
-    {"analyze", &Options::analyze},
-    {"aperture", &Options::aperture},
-    {"flare", &Options::flare},
-    {"at", &Options::at},
-    {"distance", &Options::distance},
-    {"pattern", &Options::pattern},
-    {"step", &Options::step},
-    {"locale", &Options::locale},
-    {"help", &Options::help},
-    {"version", &Options::version},
+    {"a", &Options::a, 0, inputRules(true)},
+    {"b", &Options::b, 0, inputRules(true)},
+    {"waveguide",
+     &Options::waveguide,
+     0,
+     {{{Stage::Waveguide, ~0U, givenWithInput,
+        N_("--waveguide cannot be combined with --input; the file names the inputs")},
+       {Stage::Waveguide, ~0U,
+        [](const Options& o, std::string_view name) { return o.isGiven(name) && (o.a || o.b); },
+        N_("--waveguide gives a and b; leave out --a and --b")}}}},
+    {"freq",
+     &Options::freq,
+     0,
+     {{inputRules(true)[0],
+       inputRules(true)[1],
+       inputRules(true)[2],
+       {Stage::OwnHorn, kGivenHorn,
+        [](const Options& o, std::string_view name) { return o.isGiven(name) && o.at; },
+        N_("%1 does nothing with --aperture and --at, which give the horn and its frequencies")}}}},
+    {"gain", &Options::gain, 0, gainRules(true)},
+    {"gain-db", &Options::gainDb, 0, gainRules(false)},
+    {"input",
+     &Options::input,
+     0,
+     {{{Stage::ApertureAlone, kGivenHorn, given,
+        N_("%1 cannot be combined with --aperture, which gives one horn")}}}},
+    {"encoding",
+     EncodingOption{},
+     0,
+     {{{Stage::NeedsInput, kDesigns | kExport, givenWithoutInput,
+        N_("%1 goes with --input; the command line is read as it is")},
+       {Stage::NeedsInput, kAnalyses, givenWithoutInput, N_("%1 goes with --input")}}}},
+    {"format", FormatOption{}, 0, {{{Stage::Unused, kExport, givenWithExport, kNotForExport}}}},
+    {"delimiter",
+     DelimiterOption{},
+     0,
+     {{{Stage::Unused, kExport, givenWithExport, kNotForExport},
+       {Stage::NeedsCsv, ~0U, givenWithoutCsv, kNeedsCsv}}}},
+    {"bom",
+     &Options::bom,
+     0,
+     {{{Stage::Unused, kExport, givenWithExport, kNotForExport},
+       {Stage::NeedsCsv, ~0U, givenWithoutCsv, kNeedsCsv}}}},
+    {"export",
+     &Options::exportKind,
+     kExport,
+     {{{Stage::Unused, kAnalyses, given, kNotForAnalysis},
+       {Stage::ExportNeeds, kExport, givenWithInput,
+        N_("--export writes one design; give --a, --b, --freq and the gain, not --input")},
+       {Stage::ExportNeeds, kExport,
+        [](const Options& o, std::string_view name) { return o.isGiven(name) && !o.output; },
+        N_("--export needs --output PATH (or '-' for standard output)")}}}},
+    {"output", &Options::output, kExport, exportRules(kUnusedByAnalyses, false)},
+    {"wall", &Options::wall, kExport, exportRules(kUnusedByAnalyses, false)},
+    {"length", &Options::length, kExport,
+     exportRules({Stage::OwnHorn, kGivenHorn, given, kNotWithAperture}, false)},
+    {"page", &Options::page, kExport, exportRules(kUnusedByAnalyses, true)},
+    {"lang", &Options::lang, kExport, exportRules(kUnusedByAnalyses, true)},
+    {"tabs", &Options::tabs, kExport, exportRules(kUnusedByAnalyses, true)},
+    {"analyze",
+     &Options::analyze,
+     kAnalysis,
+     {{{Stage::ApertureSizes, kGivenHorn, given,
+        N_("%1 analyses the sized horn; --aperture gives a horn of its own")}}}},
+    {"aperture",
+     &Options::aperture,
+     kGivenHorn,
+     {{{Stage::Needs, kGivenHorn, [](const Options& o, std::string_view) { return !o.flare; },
+        N_("%1 needs --flare P, the flare length in mm")},
+       {Stage::Needs, kGivenHorn,
+        [](const Options& o, std::string_view) { return !o.waveguide && (!o.a || !o.b); },
+        N_("%1 needs the feed's --a and --b")},
+       {Stage::Needs, kGivenHorn,
+        [](const Options& o, std::string_view) { return !o.at && !o.freq; },
+        N_("%1 needs the frequencies --at (or --freq)")}}}},
+    {"flare",
+     &Options::flare,
+     kAnalysis,
+     {{{Stage::Needs, kAnalysis, given, N_("%1 goes with --aperture")}}}},
+    // Named with --distance and --pattern: the three ask for an analysis.
+    {"at",
+     &Options::at,
+     kAnalysis,
+     {{{Stage::Needs, kAnalysis, [](const Options& o, std::string_view) { return !o.analyze; },
+        N_("%1 go with --analyze or --aperture"), "--at, --distance and --pattern"}}}},
+    {"distance", &Options::distance, kAnalysis},
+    {"pattern", &Options::pattern, kAnalysis},
+    {"step",
+     &Options::step,
+     kAnalysis,
+     {{{Stage::NeedsPattern, kAnalyses,
+        [](const Options& o, std::string_view name) { return o.isGiven(name) && !o.pattern; },
+        N_("%1 goes with --pattern")}}}},
+    {"locale", &Options::locale, 0},
+    {"help", &Options::help, 0},
+    {"version", &Options::version, 0},
 }};
 
 const OptionEntry* findOption(std::string_view name) {
@@ -204,57 +397,34 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     return Parser(arguments).run();
 }
 
-namespace {
-
-// Options that do nothing in the run the others ask for: refused, as a user who gives one
-// expects it to do something.
-void refuseIgnoredOptions(const Options& options) {
-    const bool exporting = options.exportKind.has_value();
-    const bool csv = options.format == OutputFormat::Csv;
-    const std::array<std::tuple<std::string_view, bool, MessageId>, 6> kIgnored{{
-        {"format", exporting, N_("--%1 does nothing with --export, which writes the horn itself")},
-        {"delimiter", exporting,
-         N_("--%1 does nothing with --export, which writes the horn itself")},
-        {"bom", exporting, N_("--%1 does nothing with --export, which writes the horn itself")},
-        {"delimiter", !csv, N_("--%1 goes with --format csv")},
-        {"bom", !csv, N_("--%1 goes with --format csv")},
-        {"encoding", !options.input,
-         N_("--%1 goes with --input; the command line is read as it is")},
-    }};
-    for (const auto& [name, ignored, why] : kIgnored) {
-        if (ignored && options.isGiven(name)) {
-            throw UsageError(tr(why, {name}));
+Command commandOf(const Options& options) {
+    Commands asked = 0;
+    for (const OptionEntry& entry : kOptionEntries) {
+        if (options.isGiven(entry.name)) {
+            asked |= entry.asks;
         }
     }
+    for (const Command command : {Command::GivenHorn, Command::Analysis, Command::Export}) {
+        if ((asked & (1U << static_cast<unsigned>(command))) != 0) {
+            return command;
+        }
+    }
+    return Command::Designs;
 }
 
-} // namespace
-
 void checkOptions(const Options& options) {
-    refuseIgnoredOptions(options);
-    const std::array<std::pair<const char*, bool>, 5> designInputs{{
-        {"--a", options.a.has_value()},
-        {"--b", options.b.has_value()},
-        {"--freq", options.freq.has_value()},
-        {"--gain", options.gain.has_value()},
-        {"--gain-db", options.gainDb.has_value()},
-    }};
-    if (options.input) {
-        for (const auto& [name, given] : designInputs) {
-            if (given) {
-                throw UsageError(
-                    tr("%1 cannot be combined with --input; the file names the inputs", {name}));
+    const Commands command = 1U << static_cast<unsigned>(commandOf(options));
+    for (int stage = 0; stage <= static_cast<int>(Stage::NeedsSvg); ++stage) {
+        for (const OptionEntry& entry : kOptionEntries) {
+            for (const Rule& rule : entry.rules) {
+                if (rule.refused == nullptr || static_cast<int>(rule.stage) != stage ||
+                    (rule.commands & command) == 0 || !rule.refused(options, entry.name)) {
+                    continue;
+                }
+                const std::string name = "--" + std::string(entry.name);
+                throw UsageError(tr(rule.why, {rule.shown.empty() ? name : rule.shown}));
             }
         }
-        return;
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!designInputs[i].second) {
-            throw UsageError(tr("missing %1 (or give --input FILE)", {designInputs[i].first}));
-        }
-    }
-    if (options.gain.has_value() == options.gainDb.has_value()) {
-        throw UsageError(tr("give exactly one of --gain and --gain-db"));
     }
 }
 

@@ -65,14 +65,22 @@ public:
     using ProgramError::ProgramError;
 };
 
+// What a command line asks for: the results of designs (a sweep, or a batch with --input), one
+// design's horn written to a file, the analysis of sized horns, or of the horn --aperture gives.
+enum class Command { Designs, Export, Analysis, GivenHorn };
+
+// The command the options given ask for.
+Command commandOf(const Options& options);
+
 // Reads GNU-style options: "--name VALUE", "--name=VALUE", flags "--name", and "-h". Throws
 // UsageError for an unknown or repeated option, a missing value or an argument that is no
 // option. Does not check which options go together (see checkOptions).
 Options parseOptions(const std::vector<std::string>& arguments);
 
-// Throws UsageError unless the options describe designs: the four inputs with exactly one of
-// --gain and --gain-db, or --input alone; and for an option that the run would ignore, such as
-// --format with --export or --delimiter with JSON, naming it.
+// Throws UsageError, naming the option, for a command line whose options do not go together:
+// an option the command does not use (which a user who gives it expects to do something), one
+// that needs another, or inputs missing or given twice over. Every command is checked against
+// the one table of options in options.cpp, where each option's row holds its rules.
 void checkOptions(const Options& options);
 
 } // namespace varnoke::cli

@@ -4,6 +4,7 @@
 #include "cli/analyze_command.h"
 #include "cli/batch_command.h"
 #include "cli/export_command.h"
+#include "cli/horn_inputs.h"
 #include "cli/options.h"
 #include "cli/sweep_command.h"
 #include "cli/waveguide_option.h"
@@ -38,21 +39,31 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
         out.append(" " VARNOKE_DISPLAY_VERSION "\n");
         return kExitComplete;
     }
-    if (options.waveguide) {
-        applyWaveguide(options, options.locale ? system.systemConventions() : scriptConventions());
-    }
+    // The locale's conventions are read first: where they cannot be, nothing else matters.
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
-    if (wantsAnalysis(options)) {
-        return runAnalyze(options, conventions, system, out, err);
-    }
     checkOptions(options);
-    if (options.exportKind || options.output || options.wall || options.length || options.page ||
-        options.lang || options.tabs) {
-        return runExport(options, conventions, out, err);
+    if (options.waveguide) {
+        applyWaveguide(options, conventions);
     }
-    return options.input ? runBatch(options, conventions, system, out, err)
-                         : runSweep(options, conventions, out, err);
+    const auto designs = [&](const DesignWriterMaker& makeWriter) {
+        return options.input ? runBatch(options, conventions, system, makeWriter, out, err)
+                             : runSweep(options, conventions, makeWriter, out, err);
+    };
+    switch (commandOf(options)) {
+    case Command::Export:
+        return runExport(options, conventions, out, err);
+    case Command::Analysis:
+        if (options.input || givesManyDesigns(options, conventions)) {
+            return designs(analysisWriters(options, conventions, out, err));
+        }
+        return runAnalyze(options, conventions, out, err);
+    case Command::GivenHorn:
+        return runAnalyze(options, conventions, out, err);
+    case Command::Designs:
+        break;
+    }
+    return designs([&](const OutputLayout& layout) { return makeDesignWriter(layout, out); });
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "cli/sweep_command.h"
 #include "i18n/messages.h"
 
-#include "cli/analyze_command.h"
 #include "cli/design_report.h"
 #include "cli/program.h"
 #include "tables/design_evaluator.h"
@@ -18,8 +17,8 @@ namespace varnoke::cli {
 
 using namespace tables;
 
-int runSweep(const Options& options, const NumberConventions& conventions, BufferedSink& out,
-             BufferedSink& err) {
+int runSweep(const Options& options, const NumberConventions& conventions,
+             const DesignWriterMaker& makeWriter, BufferedSink& out, BufferedSink& err) {
     const bool inDecibels = options.gainDb.has_value();
     const std::array<const std::optional<std::string>*, kInputCount> given = {
         &options.a, &options.b, &options.freq, inDecibels ? &options.gainDb : &options.gain};
@@ -47,8 +46,7 @@ int runSweep(const Options& options, const NumberConventions& conventions, Buffe
                      .delimiter = csvDelimiter(options, conventions),
                      .byteOrderMark = options.bom,
                      .decimalSeparator = conventions.decimalSeparator};
-    const auto writer = options.analyze ? makeAnalysisWriter(options, conventions, layout, out, err)
-                                        : makeDesignWriter(layout, out);
+    const std::unique_ptr<DesignWriter> writer = makeWriter(layout);
     writer->writeHeader();
     DesignEvaluator evaluator(conventions, inDecibels);
     DesignReport report(err);

@@ -10,13 +10,6 @@ void applyWaveguide(Options& options, const NumberConventions& conventions) {
     if (!options.waveguide) {
         return;
     }
-    if (options.input) {
-        throw UsageError(
-            tr("--waveguide cannot be combined with --input; the file names the inputs"));
-    }
-    if (options.a || options.b) {
-        throw UsageError(tr("--waveguide gives a and b; leave out --a and --b"));
-    }
     const horn::Waveguide* guide = horn::waveguideNamed(*options.waveguide);
     if (guide == nullptr) {
         const std::vector<std::string_view> names = horn::nearestWaveguideNames(*options.waveguide);

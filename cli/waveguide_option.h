@@ -6,11 +6,9 @@
 
 namespace varnoke::cli {
 
-using namespace tables;
-
 // Puts the inside sides of the guide --waveguide names in the place of --a and --b, written as
-// the given conventions read them. Throws UsageError for an unknown name (naming the nearest
-// known ones) and when --a, --b or --input is given too.
+// the given conventions read them. Throws UsageError for an unknown name, naming the nearest
+// known ones. (The options table refuses --waveguide beside --a, --b or --input.)
 void applyWaveguide(Options& options, const NumberConventions& conventions);
 
 } // namespace varnoke::cli

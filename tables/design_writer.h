@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,6 +59,10 @@ public:
     // The exit status of what the writer itself refused (the analysis of a horn), 0 for none.
     virtual int status() const { return 0; }
 };
+
+// Makes the writer of a run's rows once the run's layout is known (a batch's from its header);
+// the layout outlives the writer.
+using DesignWriterMaker = std::function<std::unique_ptr<DesignWriter>(const OutputLayout& layout)>;
 
 // The writer of layout.output's format; its header starts with the byte-order mark where the
 // description asks for one in CSV.

@@ -280,7 +280,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "(--step 0.001)\n"},
         Refusal{"with_export",
                 withArguments(kWorkedExample, {"--analyze", "--export", "stl", "--output", "-"}),
-                "--export cannot be combined with the analysis"}),
+                "--export cannot be combined with the analysis"},
+        // The export's options do nothing in an analysis, whichever horn it is of.
+        Refusal{"with_lang", withArguments(kWorkedExample, {"--analyze", "--lang", "zh"}),
+                "--lang cannot be combined with the analysis"},
+        Refusal{"with_tabs", withArguments(kWorkedExample, {"--analyze", "--tabs", "3"}),
+                "--tabs cannot be combined with the analysis"},
+        Refusal{"with_page", withArguments(kWorkedExample, {"--analyze", "--page", "a3"}),
+                "--page cannot be combined with the analysis"},
+        Refusal{"with_wall", withArguments(kWorkedExample, {"--analyze", "--wall", "2"}),
+                "--wall cannot be combined with the analysis"},
+        Refusal{"given_horn_with_lang",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--at", "10",
+                                      "--lang", "en"}),
+                "--lang cannot be combined with the analysis"},
+        Refusal{"batch_with_tabs", {"--analyze", "--input", "-", "--tabs", "3"},
+                "--tabs cannot be combined with the analysis"},
+        // --at gives the given horn's frequencies, so --freq would be ignored.
+        Refusal{"given_horn_with_freq_and_at",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--at", "10",
+                                      "--freq", "12"}),
+                "--freq does nothing with --aperture and --at"},
+        // Of two faults the same one is told first whatever the options' order in the table:
+        // what the command does not use before what an option needs.
+        Refusal{"unused_before_needs",
+                withArguments(kWorkedExample, {"--analyze", "--bom", "--tabs", "3"}),
+                "--tabs cannot be combined with the analysis"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 } // namespace
