@@ -1,0 +1,446 @@
+#include "horn_jobs.h"
+
+#include "calc/conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace varnoke::horn {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kFarField = kInfinity;
+constexpr double kWidestWidth = 180.0;
+// The largest aperture side a job sizes, in wavelengths: a horn of 40 000 λ² already has
+// 80 dBi, and the analysis's search grows with the side.
+constexpr double kLargestSide = 2.0e3;
+constexpr int kBracketSteps = 200;
+// How near a side comes to a or b for the limits "as A comes down to a": the widths are
+// continuous there, and 2^-40 of the side changes them in the twelfth digit at most.
+constexpr double kNearFeed = 0x1p-40;
+// The E-plane width is followed in steps of s of 1/128: a width changes by a few per cent a
+// step, and the first branch ends before s = 2, where the model's phase error is far beyond
+// any horn's.
+constexpr double kPhaseStep = 1.0 / 128.0;
+constexpr double kLargestPhase = 2.0;
+constexpr int kGoldenSteps = 60;
+constexpr double kGoldenRatio = 0.6180339887498949;
+// Where the two ends of a converged bracket differ in width by more than this, in degrees, the
+// first crossing jumps there.
+constexpr double kJumpDegrees = 1e-7;
+
+JobOutcome refused(JobRefusal refusal, double first = 0.0, double second = 0.0) {
+    JobOutcome outcome;
+    outcome.refusal = refusal;
+    outcome.reach = {first, second};
+    return outcome;
+}
+
+} // namespace
+
+JobRefusal checkJobFeed(double a, double b, double frequencyGHz) {
+    for (double value : {a, b, frequencyGHz}) {
+        if (!std::isfinite(value)) {
+            return JobRefusal::NotFinite;
+        }
+    }
+    if (!(a > 0.0 && b > 0.0)) {
+        return JobRefusal::FeedNotPositive;
+    }
+    if (!(frequencyGHz > 0.0)) {
+        return JobRefusal::FrequencyNotPositive;
+    }
+    if (!(2.0 * a * frequencyGHz > kSpeedOfLightMmGHz)) {
+        return JobRefusal::BelowCutoff;
+    }
+    return JobRefusal::None;
+}
+
+namespace {
+
+bool withinSize(const HornShape& horn, double wavelength) {
+    const double largest = kLargestSide * wavelength;
+    return horn.A <= largest && horn.B <= largest;
+}
+
+// A root of f (decreasing through 0 from lo to hi, +infinity allowed where a width is not
+// reached) by the Illinois variant of regula falsi, bisecting where an end is infinite. Gives
+// the converged ends.
+template <typename Function>
+std::pair<double, double> fallingRoot(const Function& f, double lo, double hi) {
+    double flo = f(lo);
+    double fhi = f(hi);
+    int side = 0;
+    for (int step = 0; step < kBracketSteps && hi - lo > 0x1p-52 * hi; ++step) {
+        double mid = 0.5 * (lo + hi);
+        if (std::isfinite(flo)) {
+            const double secant = (lo * fhi - hi * flo) / (fhi - flo);
+            if (secant > lo && secant < hi) {
+                mid = secant;
+            }
+        }
+        const double fmid = f(mid);
+        if (fmid <= 0.0) {
+            hi = mid;
+            fhi = fmid;
+            if (side == -1) {
+                flo *= 0.5;
+            }
+            side = -1;
+        } else {
+            lo = mid;
+            flo = fmid;
+            if (side == 1) {
+                fhi *= 0.5;
+            }
+            side = 1;
+        }
+    }
+    return {lo, hi};
+}
+
+// The smallest value of f between lo and hi, by golden-section search.
+template <typename Function> double smallest(const Function& f, double lo, double hi) {
+    double x1 = hi - kGoldenRatio * (hi - lo);
+    double x2 = lo + kGoldenRatio * (hi - lo);
+    double f1 = f(x1);
+    double f2 = f(x2);
+    double best = std::min({f(lo), f(hi), f1, f2});
+    for (int step = 0; step < kGoldenSteps; ++step) {
+        if (f1 > f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGoldenRatio * (hi - lo);
+            f2 = f(x2);
+            best = std::min(best, f2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGoldenRatio * (hi - lo);
+            f1 = f(x1);
+            best = std::min(best, f1);
+        }
+    }
+    return best;
+}
+
+double widthOrInfinity(const HornShape& horn, double frequencyGHz, Plane plane, double level) {
+    const std::optional<double> width = beamwidth(horn, frequencyGHz, kFarField, plane, level);
+    return width ? *width : kInfinity;
+}
+
+std::string degrees(double value) {
+    return formatNumber(value) + "°";
+}
+
+std::string filledIn(std::string_view sentence,
+                     std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    std::string text(sentence);
+    for (const auto& [name, value] : values) {
+        const std::string marker = "{" + std::string(name) + "}";
+        if (const std::size_t at = text.find(marker); at != std::string::npos) {
+            text.replace(at, marker.size(), value);
+        }
+    }
+    return text;
+}
+
+struct Sentence {
+    std::string_view english;
+    std::string_view chinese;
+};
+
+Sentence sentence(JobRefusal refusal, const std::array<double, 2>& reach) {
+    switch (refusal) {
+    case JobRefusal::None:
+        break;
+    case JobRefusal::NotFinite:
+        return {"every input must be a finite number", "每个输入都须为有限的数"};
+    case JobRefusal::FeedNotPositive:
+        return {"the feed's a and b must be greater than 0", "馈电波导的 a 和 b 须大于 0"};
+    case JobRefusal::FrequencyNotPositive:
+        return {"the frequency must be greater than 0", "频率须大于 0"};
+    case JobRefusal::BelowCutoff:
+        return {"the frequency must be above the feed's TE10 cut-off c/(2a)",
+                "频率必须高于馈电波导 TE10 模的截止频率 c/(2a)"};
+    case JobRefusal::GainNotPositive:
+        return {"the gain must be greater than 0", "增益须大于 0"};
+    case JobRefusal::GainNotReached:
+        return {"the gain must be greater than {0}, the directivity of these phase constants' "
+                "smallest horn on this feed",
+                "增益须大于 {0}，即此相位常数下该波导最小喇叭的方向性系数"};
+    case JobRefusal::PhaseNotPositive:
+        return {"the phase constants s and t must be greater than 0", "相位常数 s 和 t 须大于 0"};
+    case JobRefusal::WidthNotInRange:
+        return {"the beamwidths must be greater than 0° and less than 180°",
+                "波束宽度须大于 0° 且小于 180°"};
+    case JobRefusal::LevelNotInRange:
+        return {"the level must be greater than 0 dB", "电平须大于 0 dB"};
+    case JobRefusal::HWiderThanReach:
+        return {"the H-plane width must be less than {0}, its width as A comes down to a",
+                "H 面宽度须小于 {0}，即 A 减小到 a 时的宽度"};
+    case JobRefusal::HJumps:
+        return {"the H-plane width jumps from {0} to {1}, past the width wanted",
+                "H 面宽度从 {0} 跳到 {1}，越过了所要的宽度"};
+    case JobRefusal::EWiderThanReach:
+        return {"the E-plane width must be less than {0}, its width as B comes down to b",
+                "E 面宽度须小于 {0}，即 B 减小到 b 时的宽度"};
+    case JobRefusal::ENarrowerThanReach:
+        if (std::isinf(reach[0])) {
+            return {"the E-plane pattern does not fall to the level within 90° at this flare "
+                    "length",
+                    "在此喇叭长度下，E 面方向图在 90° 内降不到该电平"};
+        }
+        return {"the E-plane width must be at least {0}, the narrowest this flare length allows",
+                "E 面宽度须不小于 {0}，即此喇叭长度所能达到的最窄宽度"};
+    case JobRefusal::EJumps:
+        return {"the E-plane width jumps from {0} to {1}, past the width wanted",
+                "E 面宽度从 {0} 跳到 {1}，越过了所要的宽度"};
+    case JobRefusal::FocalRatioNotPositive:
+        return {"the focal ratio f/D must be greater than 0", "焦径比 f/D 须大于 0"};
+    case JobRefusal::EdgeTooWide:
+        return {"the dish's edge angle is {0}: a taper needs one below 90°, f/D above 0.25",
+                "反射面的边缘角为 {0}：按锥削设计须小于 90°，即 f/D 大于 0.25"};
+    case JobRefusal::TaperNotPositive:
+        return {"the taper must be greater than 0 dB", "锥削须大于 0 dB"};
+    case JobRefusal::BestOnBoundary:
+        return {"the best feed of this guide for this dish has A = a or B = b, no flare in one "
+                "plane (dish efficiency {n}): give the taper in dB instead",
+                "该波导对此反射面的最佳馈源为 A = a 或 B = b，即一个面内没有张角（口径效率 {n}）："
+                "请改为给出以 dB 计的锥削"};
+    case JobRefusal::TooLarge:
+        return {"the horn would be wider than {n} wavelengths, the most a job sizes",
+                "喇叭将宽于 {n} 个波长，超出了按用途设计的上限"};
+    case JobRefusal::FeedTooLarge:
+        return {"the dish's figures take a horn of at most {n} wavelengths, aperture and apex "
+                "distance together",
+                "反射面的计算只接受口径与顶点距离之和不超过 {n} 个波长的喇叭"};
+    }
+    return {};
+}
+
+} // namespace
+
+std::string_view jobRefusalCode(JobRefusal refusal) {
+    switch (refusal) {
+    case JobRefusal::None:
+        return "";
+    case JobRefusal::NotFinite:
+        return "not_finite";
+    case JobRefusal::FeedNotPositive:
+        return "feed_not_positive";
+    case JobRefusal::FrequencyNotPositive:
+        return "frequency_not_positive";
+    case JobRefusal::BelowCutoff:
+        return "below_cutoff";
+    case JobRefusal::GainNotPositive:
+        return "gain_not_positive";
+    case JobRefusal::GainNotReached:
+        return "gain_not_reached";
+    case JobRefusal::PhaseNotPositive:
+        return "phase_not_positive";
+    case JobRefusal::WidthNotInRange:
+        return "width_not_in_range";
+    case JobRefusal::LevelNotInRange:
+        return "level_not_in_range";
+    case JobRefusal::HWiderThanReach:
+        return "h_wider_than_reach";
+    case JobRefusal::HJumps:
+        return "h_jumps";
+    case JobRefusal::EWiderThanReach:
+        return "e_wider_than_reach";
+    case JobRefusal::ENarrowerThanReach:
+        return "e_narrower_than_reach";
+    case JobRefusal::EJumps:
+        return "e_jumps";
+    case JobRefusal::FocalRatioNotPositive:
+        return "focal_ratio_not_positive";
+    case JobRefusal::EdgeTooWide:
+        return "edge_too_wide";
+    case JobRefusal::TaperNotPositive:
+        return "taper_not_positive";
+    case JobRefusal::BestOnBoundary:
+        return "best_on_boundary";
+    case JobRefusal::TooLarge:
+        return "too_large";
+    case JobRefusal::FeedTooLarge:
+        return "feed_too_large";
+    }
+    return "";
+}
+
+std::string jobRefusalText(JobRefusal refusal, const std::array<double, 2>& reach,
+                           Language language) {
+    if (refusal == JobRefusal::None) {
+        return {};
+    }
+    const Sentence words = sentence(refusal, reach);
+    const bool plainNumber = refusal == JobRefusal::GainNotReached;
+    const auto shown = [&](double value) {
+        if (!std::isfinite(value)) {
+            return std::string();
+        }
+        return plainNumber ? formatNumber(value) : degrees(value);
+    };
+    return filledIn(language == Language::Chinese ? words.chinese : words.english,
+                    {{"0", shown(reach[0])},
+                     {"1", shown(reach[1])},
+                     {"n", std::isfinite(reach[0]) ? formatNumber(reach[0]) : std::string()}});
+}
+
+JobOutcome sizeForGain(double a, double b, double frequencyGHz, double gain, PhaseConstants phase) {
+    if (const JobRefusal feed = checkJobFeed(a, b, frequencyGHz); feed != JobRefusal::None) {
+        return refused(feed);
+    }
+    if (!std::isfinite(gain) || !std::isfinite(phase.s) || !std::isfinite(phase.t)) {
+        return refused(JobRefusal::NotFinite);
+    }
+    if (!(gain > 0.0)) {
+        return refused(JobRefusal::GainNotPositive);
+    }
+    if (!(phase.s > 0.0 && phase.t > 0.0)) {
+        return refused(JobRefusal::PhaseNotPositive);
+    }
+    const double wavelength = kSpeedOfLightMmGHz / frequencyGHz;
+    const double perArea = familyDirectivityPerArea(wavelength, phase);
+    // D = perArea·A·B(A), and A·B(A) grows from a·b at A = a.
+    const double smallestGain = perArea * (a * b);
+    if (!(gain > smallestGain)) {
+        return refused(JobRefusal::GainNotReached, smallestGain);
+    }
+    const double area = gain / perArea;
+    const double ratio = phase.s / phase.t;
+    // Q(A) = A·B(A) - area, Q' = B + A·B', B' = (s/t)·(2A - a)/√(b² + 32λPs).
+    const auto excess = [&](double A) {
+        const HornShape horn = familyHorn(a, b, wavelength, phase, A);
+        const double root = 2.0 * horn.B - b;
+        const double slope = horn.B + A * (ratio * (2.0 * A - a) / root);
+        return std::pair{A * horn.B - area, slope};
+    };
+    double lo = a;
+    double hi = 2.0 * a;
+    while (excess(hi).first < 0.0) {
+        lo = hi;
+        hi *= 2.0;
+        if (hi > 2.0 * kLargestSide * wavelength) {
+            return refused(JobRefusal::TooLarge, kLargestSide);
+        }
+    }
+    // Newton's method from the bracket's upper end, bisecting where a step would leave it.
+    double A = hi;
+    for (int step = 0; step < kBracketSteps; ++step) {
+        const auto [value, slope] = excess(A);
+        if (value == 0.0) {
+            break;
+        }
+        (value > 0.0 ? hi : lo) = A;
+        double next = A - value / slope;
+        if (!(next > lo && next < hi)) {
+            next = 0.5 * (lo + hi);
+        }
+        if (std::fabs(next - A) <= 0x1p-52 * A) {
+            A = next;
+            break;
+        }
+        A = next;
+    }
+    JobOutcome outcome;
+    outcome.horn = familyHorn(a, b, wavelength, phase, A);
+    if (!withinSize(outcome.horn, wavelength)) {
+        return refused(JobRefusal::TooLarge, kLargestSide);
+    }
+    return outcome;
+}
+
+JobOutcome sizeForBeamwidths(double a, double b, double frequencyGHz, double eDegrees,
+                             double hDegrees, double level) {
+    if (const JobRefusal feed = checkJobFeed(a, b, frequencyGHz); feed != JobRefusal::None) {
+        return refused(feed);
+    }
+    if (!std::isfinite(eDegrees) || !std::isfinite(hDegrees) || std::isnan(level)) {
+        return refused(JobRefusal::NotFinite);
+    }
+    if (!(eDegrees > 0.0 && eDegrees < kWidestWidth && hDegrees > 0.0 && hDegrees < kWidestWidth)) {
+        return refused(JobRefusal::WidthNotInRange);
+    }
+    if (!(level > 0.0 && level < 1.0)) {
+        return refused(JobRefusal::LevelNotInRange);
+    }
+    const double wavelength = kSpeedOfLightMmGHz / frequencyGHz;
+    const PhaseConstants optimum = optimumPhaseConstants();
+
+    // The H-plane: the pattern at fixed t depends on A alone (B is the family's, unused).
+    const auto hWidth = [&](double A) {
+        return widthOrInfinity(familyHorn(a, b, wavelength, optimum, A), frequencyGHz, Plane::H,
+                               level);
+    };
+    const double nearFeed = a + kNearFeed * a;
+    const double widestH = hWidth(nearFeed);
+    if (!(hDegrees < widestH)) {
+        return refused(JobRefusal::HWiderThanReach, widestH);
+    }
+    double lo = nearFeed;
+    double hi = 2.0 * a;
+    while (!(hWidth(hi) <= hDegrees)) {
+        lo = hi;
+        hi *= 2.0;
+        if (hi > 2.0 * kLargestSide * wavelength) {
+            return refused(JobRefusal::TooLarge, kLargestSide);
+        }
+    }
+    const auto [hLo, hHi] = fallingRoot([&](double A) { return hWidth(A) - hDegrees; }, lo, hi);
+    if (const double before = hWidth(hLo), after = hWidth(hHi); !(before - after <= kJumpDegrees)) {
+        return refused(JobRefusal::HJumps, before, after);
+    }
+    const double A = hHi;
+
+    // The E-plane at this A's flare length: B(s) = (b + √(b² + 32λPs))/2 is the family's B.
+    const auto eHorn = [&](double s) {
+        return familyHorn(a, b, wavelength, {s, optimum.t}, A);
+    };
+    const auto eWidth = [&](double s) {
+        return widthOrInfinity(eHorn(s), frequencyGHz, Plane::E, level);
+    };
+    const double widestE = eWidth(kNearFeed);
+    if (!(eDegrees < widestE)) {
+        return refused(JobRefusal::EWiderThanReach, widestE);
+    }
+    double previous = widestE;
+    const int steps = static_cast<int>(kLargestPhase / kPhaseStep);
+    for (int j = 1; j <= steps; ++j) {
+        const double s = j * kPhaseStep;
+        const double width = eWidth(s);
+        if (width <= eDegrees) {
+            const double from = j == 1 ? kNearFeed : (j - 1) * kPhaseStep;
+            const auto [eLo, eHi] =
+                fallingRoot([&](double x) { return eWidth(x) - eDegrees; }, from, s);
+            if (const double before = eWidth(eLo), after = eWidth(eHi);
+                !(before - after <= kJumpDegrees)) {
+                return refused(JobRefusal::EJumps, before, after);
+            }
+            JobOutcome outcome;
+            outcome.horn = eHorn(eHi);
+            if (!withinSize(outcome.horn, wavelength)) {
+                return refused(JobRefusal::TooLarge, kLargestSide);
+            }
+            return outcome;
+        }
+        if (width > previous) {
+            // Past the narrowest width of the branch that comes down from b: it lies within the
+            // last two steps.
+            const double from = j == 1 ? kNearFeed : (j - 2 > 0 ? (j - 2) * kPhaseStep : kNearFeed);
+            return refused(JobRefusal::ENarrowerThanReach, smallest(eWidth, from, s));
+        }
+        previous = width;
+    }
+    return refused(JobRefusal::ENarrowerThanReach, previous);
+}
+
+} // namespace varnoke::horn
