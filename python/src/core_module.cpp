@@ -5,8 +5,10 @@
 #include "calc/decibels.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
+#include "horn/dish_feed.h"
 #include "horn/export.h"
 #include "horn/horn_analysis.h"
+#include "horn/horn_jobs.h"
 #include "horn/waveguides.h"
 #include "i18n/message_language.h"
 #include "i18n/messages.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +36,7 @@ namespace {
 // Characters in the longest text formatNumber writes with the default conventions,
 // "-1.23456789012345E-308": the width of design_many's text arrays.
 constexpr std::size_t kTextWidth = 22;
+constexpr double kFarField = std::numeric_limits<double>::infinity();
 
 // "RH/RE" is no Python name; the attribute is called ratio. Every other result keeps its name.
 std::string attributeName(const ResultColumn& column) {
@@ -531,6 +535,159 @@ py::tuple patternArrays(py::array_t<double> a, py::array_t<double> b, py::array_
     return py::make_tuple(e, h);
 }
 
+// The columns a job's horn gets after its inputs: A, B and P, then the analysis's at the job's
+// frequency, and for a dish its figures.
+struct JobColumns {
+    std::array<double*, 3> horn{};
+    double* at = nullptr;
+    std::array<double*, horn::kAnalysisColumns.size()> analysis{};
+    std::array<double*, horn::kDishColumns.size()> dish{};
+    bool withDish = false;
+};
+
+double* newColumn(py::dict& result, std::string_view name, const std::vector<py::ssize_t>& shape) {
+    py::array_t<double> column(shape);
+    result[py::str(std::string(name))] = column;
+    return column.mutable_data();
+}
+
+JobColumns jobColumns(py::dict& result, const std::vector<py::ssize_t>& shape, bool withDish) {
+    JobColumns out;
+    out.withDish = withDish;
+    const std::array<std::string_view, 3> names{"A", "B", "P"};
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        out.horn[c] = newColumn(result, names[c], shape);
+    }
+    out.at = newColumn(result, horn::kFrequencyColumn, shape);
+    for (std::size_t c = 0; c < out.analysis.size(); ++c) {
+        out.analysis[c] = newColumn(result, horn::kAnalysisColumns[c].name, shape);
+    }
+    if (withDish) {
+        for (std::size_t c = 0; c < out.dish.size(); ++c) {
+            out.dish[c] = newColumn(result, horn::kDishColumns[c].name, shape);
+        }
+    }
+    return out;
+}
+
+// The figures of a horn that passed checkAnalysis, at k.
+void storeJobHorn(const horn::HornShape& shape, double freq, double fOverD, const JobColumns& out,
+                  py::ssize_t k) {
+    out.horn[0][k] = shape.A;
+    out.horn[1][k] = shape.B;
+    out.horn[2][k] = shape.flare;
+    out.at[k] = freq;
+    const horn::HornAnalysis r = horn::analyzeHorn(shape, freq, kFarField).analysis;
+    for (std::size_t c = 0; c < out.analysis.size(); ++c) {
+        out.analysis[c][k] = horn::kAnalysisColumns[c].value(r).value_or(HornDesign::kUnset);
+    }
+    if (out.withDish) {
+        const horn::DishFigures figures = horn::dishFigures(shape, freq, fOverD).figures;
+        for (std::size_t c = 0; c < out.dish.size(); ++c) {
+            out.dish[c][k] = figures.*horn::kDishColumns[c].value;
+        }
+    }
+}
+
+// Walks the broadcast arrays of a job, sizing each element's horn with job(values, k), which
+// gives the refusal's text or nothing; stops at the first refusal and throws ValueError naming
+// its place and why. The GIL is released around the loop.
+template <std::size_t N, typename Job>
+void forEachJob(const std::array<py::array_t<double>, N>& inputs, Job job) {
+    const std::vector<py::ssize_t> shape = commonShape(inputs);
+    const py::ssize_t count = inputs[0].size();
+    std::string refusal;
+    py::ssize_t k = 0;
+    {
+        py::gil_scoped_release release;
+        StridedWalk<N> walk(inputs, shape);
+        for (; k < count && refusal.empty(); walk.nextRow()) {
+            for (py::ssize_t column = 0; column < walk.rowLength(); ++column, ++k) {
+                refusal = job(walk.at(column), k);
+                if (!refusal.empty()) {
+                    break;
+                }
+            }
+        }
+    }
+    if (!refusal.empty()) {
+        throw py::value_error("the job at " + indexText(k, shape) + ": " + refusal);
+    }
+}
+
+std::string sized(const horn::JobOutcome& outcome, double freq, double fOverD,
+                  const JobColumns& out, py::ssize_t k) {
+    if (outcome.refusal == horn::JobRefusal::None) {
+        storeJobHorn(outcome.horn, freq, fOverD, out, k);
+    }
+    return horn::jobRefusalText(outcome);
+}
+
+// size_exact after broadcasting: a, b, freq, gain and the phase constants s and t.
+py::dict exactArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
+                     py::array_t<double> gain, py::array_t<double> s, py::array_t<double> t) {
+    const std::array<py::array_t<double>, 6> inputs{a, b, freq, gain, s, t};
+    py::dict result;
+    const JobColumns out = jobColumns(result, commonShape(inputs), false);
+    forEachJob(inputs, [&](const std::array<double, 6>& v, py::ssize_t k) {
+        return sized(horn::sizeForGain(v[0], v[1], v[2], v[3], {v[4], v[5]}), v[2], 0.0, out, k);
+    });
+    return result;
+}
+
+// size_to_beamwidths after broadcasting: the level as a power ratio.
+py::dict beamwidthArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
+                         py::array_t<double> e, py::array_t<double> h, py::array_t<double> level) {
+    const std::array<py::array_t<double>, 6> inputs{a, b, freq, e, h, level};
+    py::dict result;
+    const JobColumns out = jobColumns(result, commonShape(inputs), false);
+    forEachJob(inputs, [&](const std::array<double, 6>& v, py::ssize_t k) {
+        return sized(horn::sizeForBeamwidths(v[0], v[1], v[2], v[3], v[4], v[5]), v[2], 0.0, out,
+                     k);
+    });
+    return result;
+}
+
+// size_dish_feed after broadcasting: the taper as a power ratio, NaN for the best feed.
+py::dict dishFeedArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
+                        py::array_t<double> fOverD, py::array_t<double> taper) {
+    const std::array<py::array_t<double>, 5> inputs{a, b, freq, fOverD, taper};
+    py::dict result;
+    const JobColumns out = jobColumns(result, commonShape(inputs), true);
+    forEachJob(inputs, [&](const std::array<double, 5>& v, py::ssize_t k) {
+        const std::optional<double> level =
+            std::isnan(v[4]) ? std::nullopt : std::optional<double>(v[4]);
+        return sized(horn::sizeDishFeed(v[0], v[1], v[2], v[3], level), v[2], v[3], out, k);
+    });
+    return result;
+}
+
+// dish after broadcasting: a horn, a frequency and a focal ratio.
+py::dict dishArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> A,
+                    py::array_t<double> B, py::array_t<double> P, py::array_t<double> freq,
+                    py::array_t<double> fOverD) {
+    const std::array<py::array_t<double>, 7> inputs{a, b, A, B, P, freq, fOverD};
+    py::dict result;
+    const std::vector<py::ssize_t> shape = commonShape(inputs);
+    std::array<double*, horn::kDishColumns.size()> out{};
+    for (std::size_t c = 0; c < out.size(); ++c) {
+        out[c] = newColumn(result, horn::kDishColumns[c].name, shape);
+    }
+    forEachJob(inputs, [&](const std::array<double, 7>& v, py::ssize_t k) {
+        const horn::HornShape horn{v[0], v[1], v[2], v[3], v[4]};
+        if (const horn::AnalysisRefusal refusal = horn::checkAnalysis(horn, v[5], kFarField);
+            refusal != horn::AnalysisRefusal::None) {
+            return std::string(horn::refusalText(refusal));
+        }
+        const horn::DishResult dish = horn::dishFigures(horn, v[5], v[6]);
+        for (std::size_t c = 0; c < out.size(); ++c) {
+            out[c][k] = dish.figures.*horn::kDishColumns[c].value;
+        }
+        return horn::jobRefusalText(dish.refusal, dish.reach);
+    });
+    return result;
+}
+
 // The horn a design gives, (A, B, P), with the flare length "L" or "corrected".
 py::tuple designHornShape(const Design& d, const std::string& length) {
     const horn::FlareLength flare =
@@ -617,6 +774,20 @@ PYBIND11_MODULE(_core, module) {
     module.def("_pattern_arrays", &patternArrays, py::arg("a"), py::arg("b"), py::arg("A"),
                py::arg("B"), py::arg("P"), py::arg("freq"), py::arg("distance"), py::arg("theta"),
                "pattern's loop over eight broadcast float64 arrays.");
+    module.def("_exact_arrays", &exactArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
+               py::arg("gain"), py::arg("s"), py::arg("t"),
+               "size_exact's loop over six broadcast float64 arrays of one shape.");
+    module.def("_beamwidth_arrays", &beamwidthArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
+               py::arg("e"), py::arg("h"), py::arg("level"),
+               "size_to_beamwidths's loop; level a power ratio.");
+    module.def("_dish_feed_arrays", &dishFeedArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
+               py::arg("f_over_d"), py::arg("taper"),
+               "size_dish_feed's loop; taper a power ratio, NaN for the best feed.");
+    module.def("_dish_arrays", &dishArrays, py::arg("a"), py::arg("b"), py::arg("A"), py::arg("B"),
+               py::arg("P"), py::arg("freq"), py::arg("f_over_d"), "dish's loop.");
+    module.attr("_OPTIMUM_PHASE") =
+        py::make_tuple(horn::optimumPhaseConstants().s, horn::optimumPhaseConstants().t);
+    module.attr("_HALF_POWER_DB") = horn::kHalfPowerLevelDb;
     module.def("_design_arrays", &designArrays, py::arg("a"), py::arg("b"), py::arg("freq"),
                py::arg("gain"), py::arg("texts"),
                "design_many's loop over four broadcast float64 arrays of one shape.");

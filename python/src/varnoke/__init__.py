@@ -11,6 +11,9 @@ array([168.75, 135.  , 112.5 ])
 >>> g = varnoke.analyze(22.86, 10.16, A, B, P, [8.2, 10, 12.4])
 >>> g["directivity_dbi"].round(2)
 array([19.  , 20.1 , 20.96])
+>>> feed = varnoke.size_dish_feed(22.86, 10.16, 10, 0.6)
+>>> float(feed["dish_efficiency"].round(3))
+0.669
 """
 
 from __future__ import annotations
@@ -23,6 +26,8 @@ import numpy.typing as npt
 
 from ._core import Design, __version__, design, format_number, gain_from_db
 from ._core import _INPUT_NAMES, _analyze_arrays, _design_arrays, _export, _pattern_arrays
+from ._core import _HALF_POWER_DB, _OPTIMUM_PHASE, _beamwidth_arrays, _dish_arrays
+from ._core import _dish_feed_arrays, _exact_arrays
 
 __all__ = [
     "Design",
@@ -30,10 +35,14 @@ __all__ = [
     "analyze",
     "design",
     "design_many",
+    "dish",
     "export",
     "format_number",
     "gain_from_db",
     "pattern",
+    "size_dish_feed",
+    "size_exact",
+    "size_to_beamwidths",
 ]
 
 
@@ -169,3 +178,126 @@ def export(
     with open(path, "wb") as file:
         file.write(data)
     return None
+
+
+# --- horns sized for a job ---------------------------------------------------------------
+
+
+def _with_inputs(names, arrays, result):
+    """The job's inputs under the command line's column names, then its results."""
+    columns = {name: np.array(array) for name, array in zip(names, arrays)}
+    columns.update(result)
+    return columns
+
+
+def _power_ratio(level_db, name: str, function: str) -> np.ndarray:
+    """10^(-level/10) for each level in dB, the double nearest to it for the level's shortest
+    digits, as varnoke-calc reads --level and --taper."""
+    levels = _as_float_array(level_db, name, function)
+    unique, inverse = np.unique(levels, return_inverse=True)
+    ratios = np.array([gain_from_db(-float(x)) if np.isfinite(x) else np.nan for x in unique])
+    return ratios[inverse].reshape(levels.shape)
+
+
+def size_exact(
+    a: ArrayInput,
+    b: ArrayInput,
+    freq: ArrayInput,
+    gain: ArrayInput,
+    phase: Optional[Tuple[ArrayInput, ArrayInput]] = None,
+) -> Dict[str, np.ndarray]:
+    """The horn that really has the gain, as varnoke-calc --exact sizes it.
+
+    a and b are the waveguide's sides (mm), freq the frequency (GHz) and gain the directivity
+    wanted (a power ratio). The horn is the realizable one (one flare length for both planes) of
+    phase constants s* and t*, the optimum's, whose directivity in the analysis's model is the
+    gain; phase=(s, t) takes other phase constants, (0.25, 0.375) the textbook's. All broadcast
+    together. Returns a dict of float64 arrays under varnoke-calc's column names: the inputs
+    "a", "b", "freq", "gain", then "A", "B", "P" (mm), then analyze's columns at freq.
+
+    Raises ValueError naming the first job that cannot be sized (a gain below the smallest horn's
+    directivity, ...) with its reason, and TypeError for an input that is not numeric.
+    """
+    s, t = _OPTIMUM_PHASE if phase is None else phase
+    names = ("a", "b", "freq", "gain", "s", "t")
+    arrays = _broadcast((a, b, freq, gain, s, t), names, "size_exact")
+    return _with_inputs(names[:4], arrays[:4], _exact_arrays(*arrays))
+
+
+def size_to_beamwidths(
+    a: ArrayInput,
+    b: ArrayInput,
+    freq: ArrayInput,
+    e: ArrayInput,
+    h: ArrayInput,
+    level: Optional[ArrayInput] = None,
+) -> Dict[str, np.ndarray]:
+    """The horn with given beamwidths, as varnoke-calc --beamwidth sizes it.
+
+    e and h are the full E- and H-plane widths wanted (degrees), measured level dB below the
+    axis (half power, 10·log10(2) dB, when None). The horn is of phase constant t = t*: its side
+    A gives the H-plane width, P follows, and B is the smallest B > b whose E-plane width comes
+    down to e. All broadcast together. Returns a dict of float64 arrays: "a", "b", "freq",
+    "beamwidth_e", "beamwidth_h", "level", then "A", "B", "P" and analyze's columns at freq.
+
+    Raises ValueError naming the first job out of reach with the limit it can reach (the widest
+    H-plane width of the open guide, the narrowest E-plane width of that flare length, ...).
+    """
+    level_db = _HALF_POWER_DB if level is None else level
+    names = ("a", "b", "freq", "beamwidth_e", "beamwidth_h", "level")
+    arrays = _broadcast((a, b, freq, e, h, level_db), names, "size_to_beamwidths")
+    ratios = _power_ratio(arrays[5], "level", "size_to_beamwidths")
+    return _with_inputs(names, arrays, _beamwidth_arrays(*arrays[:5], ratios))
+
+
+def size_dish_feed(
+    a: ArrayInput,
+    b: ArrayInput,
+    freq: ArrayInput,
+    f_over_d: ArrayInput,
+    taper: Union[str, ArrayInput] = 10.0,
+) -> Dict[str, np.ndarray]:
+    """The feed horn for a prime-focus dish, as varnoke-calc --dish sizes it.
+
+    f_over_d is the dish's focal ratio, whose rim the focus sees at the edge angle
+    θ0 = 2·atan(1/(4·f/D)). With taper in dB the horn has both planes' widths 2·θ0 at that
+    level, so that the rim is lit taper dB below the axis; taper="best" gives instead the horn
+    of the family (t = t*) whose dish efficiency is highest. All broadcast together. Returns a
+    dict of float64 arrays: "a", "b", "freq", "f_over_d", "taper" (NaN for "best"), then "A",
+    "B", "P", analyze's columns at freq and dish's.
+
+    Raises ValueError naming the first job that cannot be sized, with its reason.
+    """
+    best = isinstance(taper, str)
+    if best and taper != "best":
+        raise ValueError(f"taper must be a level in dB or 'best', not {taper!r}")
+    names = ("a", "b", "freq", "f_over_d", "taper")
+    arrays = _broadcast((a, b, freq, f_over_d, np.nan if best else taper), names,
+                        "size_dish_feed")
+    ratios = arrays[4] if best else _power_ratio(arrays[4], "taper", "size_dish_feed")
+    return _with_inputs(names, arrays, _dish_feed_arrays(*arrays[:4], ratios))
+
+
+def dish(
+    a: ArrayInput,
+    b: ArrayInput,
+    A: ArrayInput,
+    B: ArrayInput,
+    P: ArrayInput,
+    freq: ArrayInput,
+    f_over_d: ArrayInput,
+) -> Dict[str, np.ndarray]:
+    """A horn as the feed of a prime-focus dish of focal ratio f_over_d, as varnoke-calc
+    --analyze --dish writes it.
+
+    The horn's arguments are analyze's; all broadcast together. Returns a dict of float64
+    arrays: "edge_angle" (degrees), "dish_efficiency", "spillover", "illumination" and
+    "phase_centre" (mm behind the aperture: the point to put at the focus). The efficiency is
+    the textbook's aperture efficiency of a feed, averaged over its two principal planes, at
+    the phase centre that makes it greatest.
+
+    Raises ValueError naming the first horn the analysis refuses or a focal ratio that is not
+    above 0.
+    """
+    names = ("a", "b", "A", "B", "P", "freq", "f_over_d")
+    return _dish_arrays(*_broadcast((a, b, A, B, P, freq, f_over_d), names, "dish"))

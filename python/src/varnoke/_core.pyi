@@ -8,6 +8,9 @@ TEXT_WIDTH: int
 _INPUT_NAMES: Tuple[str, ...]
 
 Input = Union[float, int, str]
+# s* and t*, the optimum phase constants, and 10·log10(2).
+_OPTIMUM_PHASE: Tuple[float, float]
+_HALF_POWER_DB: float
 
 class Design:
     """One horn design: the results computed, their texts as the window writes them, and why
@@ -92,3 +95,22 @@ def _pattern_arrays(
     distance: np.ndarray,
     theta: np.ndarray,
 ) -> Tuple[np.ndarray, np.ndarray]: ...
+def _exact_arrays(
+    a: np.ndarray, b: np.ndarray, freq: np.ndarray, gain: np.ndarray, s: np.ndarray, t: np.ndarray
+) -> Dict[str, np.ndarray]: ...
+def _beamwidth_arrays(
+    a: np.ndarray, b: np.ndarray, freq: np.ndarray, e: np.ndarray, h: np.ndarray,
+    level: np.ndarray,
+) -> Dict[str, np.ndarray]: ...
+def _dish_feed_arrays(
+    a: np.ndarray, b: np.ndarray, freq: np.ndarray, f_over_d: np.ndarray, taper: np.ndarray
+) -> Dict[str, np.ndarray]: ...
+def _dish_arrays(
+    a: np.ndarray,
+    b: np.ndarray,
+    A: np.ndarray,
+    B: np.ndarray,
+    P: np.ndarray,
+    freq: np.ndarray,
+    f_over_d: np.ndarray,
+) -> Dict[str, np.ndarray]: ...
