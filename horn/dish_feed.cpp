@@ -469,8 +469,7 @@ JobOutcome sizeDishFeed(double a, double b, double frequencyGHz, double focalRat
         outcome.reach = {best.value, 0.0};
         return outcome;
     }
-    outcome.horn = horn(best.x, best.y);
-    return outcome;
+    return analysableOutcome(horn(best.x, best.y), frequencyGHz);
 }
 
 } // namespace varnoke::horn

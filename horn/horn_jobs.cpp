@@ -222,6 +222,8 @@ Sentence sentence(JobRefusal refusal, const std::array<double, 2>& reach) {
         return {"the dish's figures take a horn of at most {n} wavelengths, aperture and apex "
                 "distance together",
                 "反射面的计算只接受口径与顶点距离之和不超过 {n} 个波长的喇叭"};
+    case JobRefusal::HornNotAnalysable:
+        break;
     }
     return {};
 }
@@ -272,6 +274,8 @@ std::string_view jobRefusalCode(JobRefusal refusal) {
         return "too_large";
     case JobRefusal::FeedTooLarge:
         return "feed_too_large";
+    case JobRefusal::HornNotAnalysable:
+        return "horn_not_analysable";
     }
     return "";
 }
@@ -293,6 +297,29 @@ std::string jobRefusalText(JobRefusal refusal, const std::array<double, 2>& reac
                     {{"0", shown(reach[0])},
                      {"1", shown(reach[1])},
                      {"n", std::isfinite(reach[0]) ? formatNumber(reach[0]) : std::string()}});
+}
+
+std::string jobRefusalText(const JobOutcome& outcome, Language language) {
+    if (outcome.refusal == JobRefusal::HornNotAnalysable) {
+        // The analysis's reasons are in English here; an edition with a catalogue translates
+        // the reason on its own.
+        const std::string why(refusalText(outcome.analysis));
+        return (language == Language::Chinese ? "所得喇叭无法分析："
+                                              : "the horn made cannot be "
+                                                "analysed: ") +
+               why;
+    }
+    return jobRefusalText(outcome.refusal, outcome.reach, language);
+}
+
+JobOutcome analysableOutcome(const HornShape& horn, double frequencyGHz) {
+    JobOutcome outcome;
+    outcome.horn = horn;
+    outcome.analysis = checkAnalysis(horn, frequencyGHz, kFarField);
+    if (outcome.analysis != AnalysisRefusal::None) {
+        outcome.refusal = JobRefusal::HornNotAnalysable;
+    }
+    return outcome;
 }
 
 JobOutcome sizeForGain(double a, double b, double frequencyGHz, double gain, PhaseConstants phase) {
@@ -351,12 +378,11 @@ JobOutcome sizeForGain(double a, double b, double frequencyGHz, double gain, Pha
         }
         A = next;
     }
-    JobOutcome outcome;
-    outcome.horn = familyHorn(a, b, wavelength, phase, A);
-    if (!withinSize(outcome.horn, wavelength)) {
+    const HornShape horn = familyHorn(a, b, wavelength, phase, A);
+    if (!withinSize(horn, wavelength)) {
         return refused(JobRefusal::TooLarge, kLargestSide);
     }
-    return outcome;
+    return analysableOutcome(horn, frequencyGHz);
 }
 
 JobOutcome sizeForBeamwidths(double a, double b, double frequencyGHz, double eDegrees,
@@ -425,12 +451,11 @@ JobOutcome sizeForBeamwidths(double a, double b, double frequencyGHz, double eDe
                 !(before - after <= kJumpDegrees)) {
                 return refused(JobRefusal::EJumps, before, after);
             }
-            JobOutcome outcome;
-            outcome.horn = eHorn(eHi);
-            if (!withinSize(outcome.horn, wavelength)) {
+            const HornShape horn = eHorn(eHi);
+            if (!withinSize(horn, wavelength)) {
                 return refused(JobRefusal::TooLarge, kLargestSide);
             }
-            return outcome;
+            return analysableOutcome(horn, frequencyGHz);
         }
         if (width > previous) {
             // Past the narrowest width of the branch that comes down from b: it lies within the

@@ -55,12 +55,16 @@ enum class JobRefusal {
     // reach[0]: the largest feed, aperture side and apex distance together, in wavelengths,
     // that the dish's integrals take.
     FeedTooLarge,
+    // The horn the job makes is one the analysis refuses (JobOutcome::analysis says why): a
+    // flare shorter than its shortest length, say.
+    HornNotAnalysable,
 };
 
 struct JobOutcome {
     JobRefusal refusal = JobRefusal::None;
     HornShape horn;
     std::array<double, 2> reach{};
+    AnalysisRefusal analysis = AnalysisRefusal::None;
 };
 
 // The refusal's code, "gain_not_reached" and so on; empty for None.
@@ -69,10 +73,11 @@ std::string_view jobRefusalCode(JobRefusal refusal);
 // One line that says why, with the limits that can be reached, in the language given.
 std::string jobRefusalText(JobRefusal refusal, const std::array<double, 2>& reach,
                            Language language = Language::English);
-inline std::string jobRefusalText(const JobOutcome& outcome,
-                                  Language language = Language::English) {
-    return jobRefusalText(outcome.refusal, outcome.reach, language);
-}
+std::string jobRefusalText(const JobOutcome& outcome, Language language = Language::English);
+
+// The outcome of a horn a job made: refused with the analysis's reason where the analysis does
+// not take it at the frequency.
+JobOutcome analysableOutcome(const HornShape& horn, double frequencyGHz);
 
 // The checks of the feed and the frequency that every job makes first: finite, a and b above 0,
 // the frequency above 0 and above the feed's TE10 cut-off.

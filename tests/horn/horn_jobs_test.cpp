@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"gain_below_the_smallest_horn",
                     [] { return sizeForGain(22.86, 10.16, 10.0, 1.5, kOptimum); },
                     JobRefusal::GainNotReached, true},
+        // Just above the smallest horn's gain, a flare far shorter than a micrometre.
+        RefusalCase{"horn_too_short_to_analyse",
+                    [] { return sizeForGain(22.86, 10.16, 10.0, 1.589754009524, kOptimum); },
+                    JobRefusal::HornNotAnalysable, false},
         RefusalCase{"phase_of_zero",
                     [] {
                         return sizeForGain(22.86, 10.16, 10.0, 100.0, {0.0, 0.375});
