@@ -60,3 +60,27 @@ def test_the_analysis_example_draws_what_analyze_and_pattern_give(tmp_path, monk
     assert freq[0] == 8.2 and freq[-1] == 12.4
     for k in (0, 42, 84):
         assert gain[k] == varnoke.analyze(22.86, 10.16, A, B, P, freq[k])["directivity_dbi"]
+
+
+def test_the_dish_example_draws_the_feed_and_the_efficiencies_it_computes(tmp_path, monkeypatch):
+    namespace = draw("dish-feed.png", tmp_path, monkeypatch)
+    patterns, dishes = namespace["fig"].axes
+    feed = varnoke.size_dish_feed(22.86, 10.16, 10, 0.6)
+    A, B, P = (float(feed[name]) for name in ("A", "B", "P"))
+    e_line, h_line = patterns.get_lines()[:2]
+    theta, e = e_line.get_data()
+    for k in (0, 120, 300):
+        e_db, h_db = varnoke.pattern(22.86, 10.16, A, B, P, 10, theta[k])
+        assert e[k] == max(e_db, -40) and h_line.get_data()[1][k] == max(h_db, -40)
+    # The dish's edge is marked where both planes are 10 dB down.
+    edge = patterns.get_lines()[2].get_data()[0][0]
+    assert edge == float(feed["edge_angle"])
+    levels = varnoke.pattern(22.86, 10.16, A, B, P, 10, edge)
+    assert all(abs(level + 10) < 1e-9 for level in levels)
+    tapered, best = dishes.get_lines()
+    ratios, efficiency = tapered.get_data()
+    for k in (0, 16, 32):
+        assert efficiency[k] == varnoke.size_dish_feed(22.86, 10.16, 10, ratios[k])["dish_efficiency"]
+        assert best.get_data()[1][k] == varnoke.size_dish_feed(
+            22.86, 10.16, 10, ratios[k], taper="best")["dish_efficiency"]
+    assert all(best.get_data()[1] >= efficiency)
