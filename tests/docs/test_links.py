@@ -117,7 +117,7 @@ def named_paths(document):
 
 @pytest.mark.parametrize("document", documents(), ids=str)
 def test_every_file_a_page_names_is_in_the_tree(document):
-    # A file may be named by its stem, as a source and its header are: `cli/value_list`.
+    # A file may be named by its stem, as a source and its header are: `tables/value_list`.
     def present(path):
         goal = SOURCE / path
         return goal.exists() or any(goal.parent.glob(goal.name + ".*"))
