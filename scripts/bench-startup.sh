@@ -59,7 +59,7 @@ QT_QPA_PLATFORM=offscreen "$compare" --pairs "$pairs" --warmup "$warmup" --label
 echo
 
 # One X server for the whole run.
-trap stop_xvfb EXIT
+stop_on_exit stop_xvfb
 start_xvfb
 QT_QPA_PLATFORM=xcb "$compare" --pairs "$pairs" --warmup "$warmup" \
     --label "Xvfb" "$program" "$bare=1.15" "$plain=1.0"

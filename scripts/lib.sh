@@ -107,17 +107,22 @@ ensure_clang_packages() {
 # abstract socket, but leaves no lock file and frees the number the moment it stops, so a late
 # client of the server that had it before could come to ours: it lets in only clients that hold
 # the cookie made for it (-auth), and is handed out once such a client got in, ours and ready.
+#
+# The server is bound to the shell that calls this: it is sent TERM when that shell ends, however
+# it ends, killed outright too, where no trap of the shell's runs. So call it from the script's
+# own shell, never from a subshell, which would take the server with it when it ends.
 start_xvfb() { # [WIDTHxHEIGHT]
-    local size="${1:-1280x1024}" dir display
+    local size="${1:-1280x1024}" dir display bound=()
     if ! command -v xdpyinfo >/dev/null 2>&1; then
         echo "start_xvfb needs xdpyinfo (Debian package x11-utils)" >&2
         return 1
     fi
+    command -v setpriv >/dev/null 2>&1 && bound=(setpriv --pdeathsig TERM --)
     dir="$(mktemp -d)"
     mkfifo "$dir/display"
     write_xauthority "$dir/xauthority"
-    Xvfb -displayfd 3 -auth "$dir/xauthority" -noreset -nolisten tcp -screen 0 "${size}x24" \
-        3>"$dir/display" 2>"$dir/xvfb.log" &
+    "${bound[@]}" Xvfb -displayfd 3 -auth "$dir/xauthority" -noreset -nolisten tcp \
+        -screen 0 "${size}x24" 3>"$dir/display" 2>"$dir/xvfb.log" &
     VARNOKE_XVFB_PID=$!
     VARNOKE_XVFB_DIR="$dir"
     if ! read -r -t 20 display <"$dir/display"; then
@@ -157,6 +162,41 @@ stop_xvfb() {
         rm -rf "$VARNOKE_XVFB_DIR"
     fi
     VARNOKE_XVFB_PID="" VARNOKE_XVFB_DIR=""
+    return 0
+}
+
+# For a script that starts servers and programs: COMMAND runs when it exits, however it exits,
+# so that what it started stops with it. Bash runs the EXIT trap at once when TERM or HUP ends
+# it, even during a command in the foreground; a trap of their own would wait for that command
+# to end, so they get none. INT ends a shell only once its command in the foreground has, and
+# leaves it running on if that command did not die of it: the trap makes it end the script. A
+# command that runs long is best run with run_stoppable, which the traps do not wait for.
+stop_on_exit() { # COMMAND
+    trap "$1" EXIT
+    trap 'exit 130' INT
+}
+
+# Runs COMMAND... in a process group of its own and returns its status; stop_stoppable, from the
+# exit trap, stops that group if the script is stopped meanwhile. Waiting on it in the
+# background lets the traps run at once. Its standard input is /dev/null.
+VARNOKE_STOPPABLE=""
+run_stoppable() { # COMMAND...
+    local status=0
+    # A background job of a shell without job control leads no group, so setsid makes one
+    # without a fork: the group's ID is the job's.
+    setsid "$@" &
+    VARNOKE_STOPPABLE=$!
+    wait "$VARNOKE_STOPPABLE" || status=$?
+    VARNOKE_STOPPABLE=""
+    return "$status"
+}
+
+stop_stoppable() {
+    if [ -n "${VARNOKE_STOPPABLE:-}" ]; then
+        kill -TERM -- "-$VARNOKE_STOPPABLE" 2>/dev/null
+        wait "$VARNOKE_STOPPABLE" 2>/dev/null
+    fi
+    VARNOKE_STOPPABLE=""
     return 0
 }
 

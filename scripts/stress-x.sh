@@ -11,8 +11,8 @@
 #
 # The first suite is build/asan (the asan preset), the second the same preset built again in
 # build/stress-asan, since two suites in one build tree would share their test files. Both are
-# built first, on every core. Everything it starts it stops again, by process ID; the logs stay
-# in build/stress-x.
+# built first, on every core. Everything it starts it stops again, by process group, when it
+# ends or is stopped (TERM, INT, HUP, as stop_on_exit says); the logs stay in build/stress-x.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
@@ -51,18 +51,38 @@ logs=build/stress-x
 rm -rf "$logs"
 mkdir -p "$logs"
 
+# Each suite and the coming-and-going server run in a process group of their own, and are
+# stopped as a group: ctest stopped alone leaves the tests it runs, and their X servers, to PID 1.
 started=()
+start_group() { # COMMAND...
+    # A background job of a shell without job control leads no group, so setsid makes the group
+    # without a fork: its ID is the job's.
+    setsid "$@" &
+    started+=($!)
+}
+group_left() { # GROUP
+    kill -0 -- "-$1" 2>/dev/null
+}
 stop_started() {
-    local pid
+    local pid tries
     for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        kill -TERM -- "-$pid" 2>/dev/null || true
     done
     for pid in "${started[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    # The tests end after their own cleanup; what is left after 10 s is stopped outright.
+    for pid in "${started[@]}"; do
+        for ((tries = 100; tries > 0; tries--)); do
+            group_left "$pid" || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$pid" 2>/dev/null || true
+    done
+    started=()
     stop_xvfb
 }
-trap stop_started EXIT
+stop_on_exit stop_started
 
 # A server that stays up the whole time, as another user's would.
 start_xvfb
@@ -82,8 +102,7 @@ churn() {
         wait "$pid" 2>/dev/null
     done
 }
-churn &
-started+=($!)
+start_group bash -c "$(declare -f churn); churn"
 
 # The asan test preset's settings, which ctest --preset would take from the first tree only.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
@@ -94,10 +113,9 @@ failed_rounds=0
 for round in $(seq 1 "$rounds"); do
     pids=()
     for i in "${!lanes[@]}"; do
-        taskset -c "$cores" ctest --test-dir "${lanes[$i]}" -j2 --timeout 600 \
-            --output-on-failure >"$logs/round$round-suite$i.log" 2>&1 &
-        pids+=($!)
-        started+=($!)
+        start_group taskset -c "$cores" ctest --test-dir "${lanes[$i]}" -j2 --timeout 600 \
+            --output-on-failure >"$logs/round$round-suite$i.log" 2>&1
+        pids+=("${started[-1]}")
     done
     verdict=passed
     for i in "${!pids[@]}"; do

@@ -94,7 +94,7 @@ render_screenshot() {
     fi
 }
 
-trap 'stop_wine' EXIT
+stop_on_exit stop_wine
 ensure_windows_packages
 host_before="$(host_state)"
 qt=""

@@ -20,15 +20,17 @@ command -v dbus-run-session >/dev/null || skip "dbus-run-session (Debian package
 source "$here/../../scripts/lib.sh"
 work="$(mktemp -d)"
 cleanup() {
+    stop_stoppable
     stop_xvfb
     rm -rf "$work"
 }
-trap cleanup EXIT
+stop_on_exit cleanup
 start_xvfb || exit 1
 
 # Its stand-in browser and the record of what it opened go into the work folder too.
-TMPDIR="$work" XDG_RUNTIME_DIR="$work" dbus-run-session -- /usr/bin/python3 "$here/atspi_walk.py" "$program"
-status=$?
+status=0
+TMPDIR="$work" XDG_RUNTIME_DIR="$work" run_stoppable dbus-run-session -- /usr/bin/python3 \
+    "$here/atspi_walk.py" "$program" || status=$?
 if [ "$status" -ne 0 ]; then
     # Tells a fault of ours from an X server that went away or stopped answering under load.
     if ! kill -0 "$VARNOKE_XVFB_PID" 2>/dev/null; then

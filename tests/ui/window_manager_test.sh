@@ -34,7 +34,7 @@ stop() {
     program_pid="" manager_pid=""
     stop_xvfb
 }
-trap 'stop; rm -rf "$work"' EXIT
+stop_on_exit 'stop; rm -rf "$work"'
 
 
 # wait_until SECONDS COMMAND...: polls the command until it succeeds.
