@@ -1,10 +1,11 @@
 # The fuzz targets, each fuzz/<name>.cpp with its seeds in fuzz/corpus/<name>. Read by the
 # libFuzzer build here and by the corpus replay in tests/fuzz.
 set(VARNOKE_FUZZ_TARGETS parse_leading_number numeric_text plain_numeric_text format_number
-    fifteen_digits design_horn calculate_command cli_batch design_writers)
+    fifteen_digits design_horn calculate_command cli_batch design_writers horn)
 # The library each target exercises, where it is not the core alone.
 set(VARNOKE_FUZZ_LIBRARY_cli_batch varnoke_cli)
 set(VARNOKE_FUZZ_LIBRARY_design_writers varnoke_cli)
+set(VARNOKE_FUZZ_LIBRARY_horn varnoke_horn)
 
 # Adds the program NAME built from fuzz target TARGET (fuzz/TARGET.cpp) and the further SOURCES,
 # linked to the library the target exercises.

@@ -54,6 +54,9 @@ ExportResult exportHorn(ExportKind kind, const HornGeometry& horn, const Templat
         size = stlSize(horn);
         if (!(size <= kLargestStlSize)) {
             result.refusal = Refusal::StlTooLarge;
+        } else if (!(stlSmallestSize(horn) >= kSmallestStlSize)) {
+            size = stlSmallestSize(horn);
+            result.refusal = Refusal::StlTooSmall;
         }
     }
     if (result.refusal != Refusal::None) {

@@ -28,8 +28,8 @@ struct ExportResult {
 };
 
 // The file's bytes for a horn that can be built; only the SVG template reads the options. A
-// file beyond its size's limit (kMostSvgPages, kLargestStlSize) is refused before any of it is
-// made, in the given language.
+// file beyond its size's limits (kMostSvgPages, kLargestStlSize, kSmallestStlSize) is refused
+// before any of it is made, in the given language.
 ExportResult exportHorn(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options,
                         Language language = Language::English);
 

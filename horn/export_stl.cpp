@@ -80,6 +80,10 @@ double stlSize(const HornGeometry& horn) {
     return std::max({horn.A + 2 * t, horn.B + 2 * t, horn.feedLength + horn.flareLength});
 }
 
+double stlSmallestSize(const HornGeometry& horn) {
+    return std::min({horn.a, horn.b, horn.flareLength, horn.feedLength, horn.wall});
+}
+
 std::vector<Triangle> wallSurface(const HornGeometry& horn) {
     const double t = horn.wall;
     const std::array<double, 3> stations = {-horn.feedLength, 0.0, horn.flareLength};

@@ -53,14 +53,23 @@ Sentence sentence(Refusal refusal) {
                 "the horn measures {size} across or along; an STL is written for at most "
                 "100000 mm",
                 "喇叭的最大尺寸为 {size}，STL 最多只能写到 100000 mm"};
+    case Refusal::StlTooSmall:
+        return {"stl_too_small",
+                "the horn's smallest length is {size}; an STL is written for lengths of at least "
+                "0.001 mm",
+                "喇叭最小的尺寸为 {size}，STL 只写 0.001 mm 以上的尺寸"};
     case Refusal::None:
         break;
     }
     return {};
 }
 
-// A size in the words of a refusal: in full up to 10^15; beyond, only that it is.
+// A size in the words of a refusal: in full up to 10^15; beyond, only that it is. A length too
+// small for an STL in six digits, which a fixed point would write as 0.
 std::string sizeText(Refusal refusal, double size, Language language) {
+    if (refusal == Refusal::StlTooSmall) {
+        return generalText(size, 6) + " mm";
+    }
     const bool pages = refusal == Refusal::SvgTooManyPages;
     if (size < 1e15) {
         return pages ? fixedText(size, 0) : fixedText(size, 6) + " mm";

@@ -18,9 +18,11 @@ enum class Refusal {
     ApertureBNotWider,
     WaveguideNotPositive,
     WallNotPositive,
-    // The file would be too large to be of use: see kMostSvgPages and kLargestStlSize.
+    // The file would be too large, or too fine, to be of use: see kMostSvgPages, kLargestStlSize
+    // and kSmallestStlSize.
     SvgTooManyPages,
     StlTooLarge,
+    StlTooSmall,
 };
 
 // The refusal's code, "design_stopped" and so on; empty for None.
@@ -38,7 +40,8 @@ std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornD
                           std::string_view flareName, double flare, Language language);
 
 // The text and the reason of a refusal of the file's size, SvgTooManyPages with the pages the
-// template would take, StlTooLarge with the horn's size in mm.
+// template would take, StlTooLarge with the horn's size and StlTooSmall with its smallest length
+// in mm.
 std::string sizeRefusalText(Refusal refusal, double size, Language language = Language::English);
 std::string sizeRefusalReason(Refusal refusal, double size, Language language);
 

@@ -303,6 +303,12 @@ TEST(HornExport, FilesBeyondTheirLimitsAreRefusedWithTheirSize) {
     tooWideStl.A = std::nextafter(wideStl.A, HUGE_VAL);
     HornGeometry huge = worked;
     huge.A = huge.B = huge.flareLength = 1e300;
+    HornGeometry thinWall = worked;
+    thinWall.wall = 0.001;
+    HornGeometry thinnerWall = worked;
+    thinnerWall.wall = 0.000999999;
+    HornGeometry tinyFeed = worked;
+    tinyFeed.a = tinyFeed.b = 1e-300;
     const HornInputs sixtyDbi{22.86, 10.16, 10, 1e6};
     const HornGeometry sixty =
         *hornGeometry(sixtyDbi, designHorn(sixtyDbi), FlareLength::Design, 1).geometry;
@@ -362,6 +368,23 @@ TEST(HornExport, FilesBeyondTheirLimitsAreRefusedWithTheirSize) {
          "measures more than 10^15 mm",
          "尺寸为 超过 10^15 mm"},
         {"1e300 mm openEMS", ExportKind::OpenEms, huge, {}, Refusal::None, "", ""},
+        {"a micrometre's wall STL", ExportKind::Stl, thinWall, {}, Refusal::None, "", ""},
+        {"a wall of less STL",
+         ExportKind::Stl,
+         thinnerWall,
+         {},
+         Refusal::StlTooSmall,
+         "nothing exported: the horn's smallest length is 0.000999999 mm; an STL is written for "
+         "lengths of at least 0.001 mm",
+         "未导出：喇叭最小的尺寸为 0.000999999 mm，STL 只写 0.001 mm 以上的尺寸"},
+        {"a feed of 1e-300 mm STL",
+         ExportKind::Stl,
+         tinyFeed,
+         {},
+         Refusal::StlTooSmall,
+         "smallest length is 1e-300 mm",
+         "最小的尺寸为 1e-300 mm"},
+        {"a feed of 1e-300 mm SVG", ExportKind::Svg, tinyFeed, {}, Refusal::None, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
