@@ -4,10 +4,11 @@
 // [1.5, 5.5), where its continued fraction takes up to a hundred steps. The coefficients come
 // from the series and the continued fraction themselves at the Chebyshev nodes, summed in long
 // double, and are written as hex floats so that every compiler reads the same doubles. Run it
-// again only when the tables' shape changes:
+// again only when the tables' shape changes; the test build makes it as varnoke_fresnel_table
+// (tests/horn), whose output the test horn_fresnel_table_is_what_its_generator_writes holds the
+// table to:
 //
-//   g++ -std=c++20 -O2 -ffp-contract=off -I. horn/tools/fresnel_table.cpp horn/fresnel.cpp \
-//       horn/portable_math.cpp -o fresnel_table && ./fresnel_table > horn/fresnel_table.inc
+//   build/default/tests/horn/varnoke_fresnel_table > horn/fresnel_table.inc
 #include "horn/fresnel.h"
 
 #include <cmath>

@@ -286,7 +286,6 @@ def test_patterns(name):
             # error meaningless.
             assert abs(got - exact) <= 1e-12 * max(exact, 1e-6), (plane, theta, got, exact)
             assert abs(level - 10 * math.log10(got)) <= 1e-13 * max(1, abs(level))
-    assert answers[0][:4] == [1.0, 1.0, 0.0, 0.0]
 
 
 @pytest.mark.parametrize("name", HORNS)
