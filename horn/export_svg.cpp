@@ -93,7 +93,7 @@ const Labels& labelsFor(Language language) {
 // A wall's name with its number in the place of "{}".
 std::string wallName(const char* pattern, int n) {
     std::string name = pattern;
-    name.replace(name.find("{}"), 2, std::to_string(n));
+    name.replace(name.find("{}"), 2, integerText(static_cast<std::uint64_t>(n)));
     return name;
 }
 

@@ -780,6 +780,17 @@ test("a horn that cannot be built and a wrong wall or tab say why and download n
     await page.click("#ExportButton");
     same(await status(), want, `the status for ${JSON.stringify(choices)}`);
   }
+  // A gain of 10^6 gives a horn, but one too large for paper or a printer.
+  await typeInputs(page, ["22.86", "10.16", "10", "1e6"]);
+  await calculateByHand(page);
+  for (const [choices, want] of [
+    [{ kind: "svg" }, "未导出：模板需要 1982724 页，最多只能有 1000 页"],
+    [{ kind: "stl" }, "未导出：喇叭的最大尺寸为 2021616.000000 mm，STL 最多只能写到 100000 mm"],
+  ]) {
+    await chooseExport(page, choices);
+    await page.click("#ExportButton");
+    same(await status(), want, `the status for ${JSON.stringify(choices)}`);
+  }
   await typeInputs(page, workedExamples[0]);
   await calculateByHand(page);
   for (const [choices, field, want] of [
@@ -986,6 +997,12 @@ test("a wrong band or distance says why and marks its field; an incomplete desig
     ["AnalysisBand", "8:9", "频段：'8:9' is not a range START:STOP:STEP"],
     ["AnalysisBand", "5:9:1", "频段：the frequency must be above the feed's TE10 cut-off c/(2a) (5 GHz)"],
     ["AnalysisDistance", "0", "距离：the distance must be greater than 0"],
+    ["AnalysisDistance", "0.0005", "距离：the distance must be at least 0.001 mm"],
+    [
+      "AnalysisBand",
+      "300000:300001:1",
+      "频段：the aperture's A and B must each be at most 10000 wavelengths at the frequency (300000 GHz)",
+    ],
     ["AnalysisDistance", "far", "距离：'far' is not a number"],
   ];
   for (const [id, text, error] of cases) {
