@@ -10,6 +10,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The messages checked below are the English ones, whatever the caller's locale; a check of
+# another language names its locale. LANGUAGE would pick the C library's translations.
+unset LANG LANGUAGE LC_MESSAGES LC_NUMERIC
+export LC_ALL=C.UTF-8
 
 # run STATUS [ENV=VALUE...] -- ARGUMENTS...: runs the program with its output in $work/out and
 # $work/err, and checks the exit status.

@@ -102,11 +102,12 @@ check_version_resource() {
         for value in FileDescription ProductName; do
             line="$(grep -F "VALUE \"$value\"," <<<"$values")"
             # windres writes every character beyond ASCII as \xNNNN: CJK ones lie in 4e00-9fff.
+            # The ranges are bytes (LC_ALL=C): in other locales they follow the collation.
             if [ "$block" = 080404b0 ]; then
-                grep -qE '\\x[4-9][0-9a-f]{3}' <<<"$line" ||
+                LC_ALL=C grep -qE '\\x[4-9][0-9a-f]{3}' <<<"$line" ||
                     fail "$program: $value in the Chinese block is not Chinese: $line"
             else
-                grep -qE "VALUE \"$value\", \"[A-Za-z][ -~]*\"" <<<"$line" ||
+                LC_ALL=C grep -qE "VALUE \"$value\", \"[A-Za-z][ -~]*\"" <<<"$line" ||
                     fail "$program: $value in the English block is not English: $line"
             fi
         done
