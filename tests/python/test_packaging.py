@@ -1,5 +1,6 @@
 """The package as users get it: an sdist and a wheel built offline from a copy of the sources,
-and pip installing the source folder, each into a throwaway virtual environment."""
+pip installing the source folder, and the install script the READMEs give, each into a
+throwaway virtual environment."""
 
 import os
 import shutil
@@ -23,10 +24,11 @@ print(json.dumps({"texts": d.texts, "version": varnoke.__version__, "file": varn
 """
 
 
-def run(command, **options):
+def run(command, env_update=None, **options):
     """Runs a command with nothing of the build tree on Python's path and no network use."""
     environment = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON")}
     environment.update(PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1", PIP_NO_CACHE_DIR="1")
+    environment.update(env_update or {})
     done = subprocess.run(command, capture_output=True, text=True, env=environment, **options)
     assert done.returncode == 0, f"{command}\n{done.stdout}\n{done.stderr}"
     return done.stdout
@@ -45,6 +47,9 @@ def sources(tmp_path, source_dir):
     shutil.copytree(Path(source_dir) / "i18n", tree / "i18n")
     shutil.copytree(Path(source_dir) / "cmake", tree / "cmake")
     shutil.copy(Path(source_dir) / "VERSION", tree)
+    (tree / "scripts").mkdir()
+    for script in ("lib.sh", "install-python.sh"):
+        shutil.copy(Path(source_dir) / "scripts" / script, tree / "scripts")
     assert (tree / "python" / "calc").is_symlink()
     assert (tree / "python" / "horn").is_symlink()
     assert (tree / "python" / "i18n").is_symlink()
@@ -92,3 +97,26 @@ def test_pip_installs_the_source_folder_offline(sources, tmp_path):
     python = fresh_environment(tmp_path / "venv")
     run([python, "-m", "pip", "install", "--no-build-isolation", str(sources / "python")])
     check_installed(python, tmp_path / "venv")
+
+
+def test_install_script_works_when_python3_sees_no_system_packages(sources, tmp_path):
+    """As on a fresh machine whose python3 is not Debian's, or inside an activated environment
+    that sees nothing of the system: the script still builds with Debian's packages."""
+    bare = tmp_path / "bare"
+    venv.EnvBuilder(system_site_packages=False, with_pip=False).create(bare)
+    assert subprocess.run([bare / "bin" / "python", "-c", "import pybind11"],
+                          capture_output=True).returncode != 0, "the bare environment sees pybind11"
+    caller = {"PATH": f"{bare / 'bin'}:{os.environ['PATH']}", "VIRTUAL_ENV": str(bare)}
+    target = tmp_path / "installed"
+    run(["bash", str(sources / "scripts" / "install-python.sh"), str(target)], cwd=tmp_path,
+        env_update=caller)
+    check_installed(str(target / "bin" / "python"), target)
+
+    # An environment that cannot build it is refused with what to do, not half installed.
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON")}
+    environment.update(caller, PIP_NO_INDEX="1")
+    done = subprocess.run(["bash", str(sources / "scripts" / "install-python.sh"), str(bare)],
+                          capture_output=True, text=True, env=environment)
+    assert done.returncode == 1
+    assert "--system-site-packages" in done.stderr
+    assert not list(bare.glob("lib/python*/site-packages/varnoke*"))
