@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,22 @@ constexpr double kFooter = 18.0;
 constexpr double kDimensionGap = 8.0;
 constexpr double kAround = 14.0;
 constexpr double kCheckBar = 100.0;
+// The dimension labels' type size, and how far a dimension's end ticks reach either side of it.
+constexpr double kLabelSize = 3.5;
+constexpr double kTick = 2.0;
+
+// How long a label may be when set in the template's type size, wider than any sans-serif face
+// sets it: a CJK or full-width character is one em, any other at most two thirds of one.
+double labelLength(const std::string& label) {
+    double ems = 0.0;
+    for (std::size_t i = 0; i < label.size();) {
+        const auto lead = static_cast<unsigned char>(label[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        ems += bytes >= 3 ? 1.0 : 2.0 / 3.0;
+        i += bytes;
+    }
+    return ems * kLabelSize;
+}
 
 // One unfolded wall: the feed's rectangle and the flare's trapezoid, centred on the v axis
 // that runs from the feed's open end (v = 0) to the aperture.
@@ -38,6 +55,9 @@ struct Labels {
     const char* feed;
     const char* flare;
     const char* checkBar;
+    // How to make the horn from the printed pages, with glue tabs and without.
+    const char* howToMake;
+    const char* howToMakeWithoutTabs;
     // "page n of N: wall, part row r of R, column c of C; inner faces, mm", in pieces.
     const char* page;
     const char* pageOf;
@@ -56,7 +76,9 @@ constexpr Labels kEnglish{
     "aperture ",
     "feed ",
     "flare, unfolded ",
-    "check bar: 100 mm when printed at 1:1",
+    "check bar: 100 mm when printed at 100 % (actual size)",
+    "cut along the solid lines, fold inwards along the dashed lines, glue the tabs",
+    "cut along the solid lines, fold inwards along the dashed lines",
     "page ",
     " of ",
     ": ",
@@ -69,12 +91,14 @@ constexpr Labels kEnglish{
 };
 
 constexpr Labels kChinese{
-    "宽壁 {}（a 至 A）",
-    "窄壁 {}（b 至 B）",
-    "口面 ",
+    "长边侧壁 {}（a 至 A）",
+    "宽边侧壁 {}（b 至 B）",
+    "口径 ",
     "馈电段 ",
-    "喇叭段展开长 ",
-    "校验尺：按 1:1 打印时为 100 mm",
+    "张开段展开长度 ",
+    "校验尺：按 100 %（实际大小）打印时为 100 mm",
+    "沿实线剪下，沿虚线向内折，粘接边涂胶",
+    "沿实线剪下，沿虚线向内折",
     "第 ",
     " 页，共 ",
     " 页：",
@@ -90,10 +114,32 @@ const Labels& labelsFor(Language language) {
     return language == Language::Chinese ? kChinese : kEnglish;
 }
 
+// A dimension's label: its name in the labels, the length and the unit.
+std::string dimensionLabel(const Labels& labels, const char* Labels::*name, const std::string& mm) {
+    return labels.*name + mm + " mm";
+}
+
+// Where a dimension's label goes, as its baseline's distance from the dimension line: just
+// beside the line when it fits between the end ticks with a little room, beyond the ticks'
+// reach when it does not, so that it never runs over them. Both languages' labels decide it,
+// so that the pages differ in their words alone.
+double labelOffset(const char* Labels::*name, const std::string& mm, double span) {
+    constexpr double kBeside = 1.5;
+    constexpr double kRoom = 1.0;
+    // Beyond the ticks by more than the deepest descender of the type.
+    constexpr double kBeyondTicks = kTick + 0.3 * kLabelSize;
+    const double longest = std::max(labelLength(dimensionLabel(kEnglish, name, mm)),
+                                    labelLength(dimensionLabel(kChinese, name, mm)));
+    return longest + 2 * kRoom <= span ? kBeside : kBeyondTicks;
+}
+
 // A wall's name with its number in the place of "{}".
 std::string wallName(const char* pattern, int n) {
-    std::string name = pattern;
-    name.replace(name.find("{}"), 2, integerText(static_cast<std::uint64_t>(n)));
+    const std::string_view text = pattern;
+    const std::size_t at = text.find("{}");
+    std::string name(text.substr(0, at));
+    name += integerText(static_cast<std::uint64_t>(n));
+    name += text.substr(at + 2);
     return name;
 }
 
@@ -244,30 +290,33 @@ private:
         m_out << "<line class=\"fold\" stroke-width=\"0.2\" stroke-dasharray=\"3 2\" x1=\""
               << number(-fa) << "\" y1=\"" << number(throat) << "\" x2=\"" << number(fa)
               << "\" y2=\"" << number(throat) << "\"/>\n";
-        horizontalDimension(-ap, ap, -kDimensionGap, m_labels.aperture + number(p.apertureWidth));
-        horizontalDimension(-fa, fa, end + kDimensionGap, m_labels.feed + number(p.feedWidth));
+        horizontalDimension(-ap, ap, -kDimensionGap, &Labels::aperture, number(p.apertureWidth));
+        horizontalDimension(-fa, fa, end + kDimensionGap, &Labels::feed, number(p.feedWidth));
         const double side = -p.widest() / 2 - kDimensionGap;
-        verticalDimension(side, throat, end, m_labels.feed + number(p.feedLength));
-        verticalDimension(side, 0, throat, m_labels.flare + number(p.slantLength));
+        verticalDimension(side, throat, end, &Labels::feed, number(p.feedLength));
+        verticalDimension(side, 0, throat, &Labels::flare, number(p.slantLength));
         m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"4\" text-anchor=\"middle\" "
                  "x=\"0\" y=\""
               << number(throat / 2) << "\">" << p.name << "</text>\n</g>\n";
     }
 
-    void horizontalDimension(double x1, double x2, double y, const std::string& label) {
+    void horizontalDimension(double x1, double x2, double y, const char* Labels::*name,
+                             const std::string& mm) {
         dimensionLine(x1, y, x2, y);
         m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"3.5\" text-anchor=\"middle\" "
                  "x=\"0\" y=\""
-              << number(y - 1.5) << "\">" << label << " mm</text>\n";
+              << number(y - labelOffset(name, mm, x2 - x1)) << "\">"
+              << dimensionLabel(m_labels, name, mm) << "</text>\n";
     }
 
-    void verticalDimension(double x, double y1, double y2, const std::string& label) {
+    void verticalDimension(double x, double y1, double y2, const char* Labels::*name,
+                           const std::string& mm) {
         dimensionLine(x, y1, x, y2);
         const double middle = (y1 + y2) / 2;
         m_out << "<text stroke=\"none\" fill=\"black\" font-size=\"3.5\" text-anchor=\"middle\" "
                  "transform=\"translate("
-              << number(x - 1.5) << ' ' << number(middle) << ") rotate(-90)\">" << label
-              << " mm</text>\n";
+              << number(x - labelOffset(name, mm, y2 - y1)) << ' ' << number(middle)
+              << ") rotate(-90)\">" << dimensionLabel(m_labels, name, mm) << "</text>\n";
     }
 
     // A thin line with a tick at each end, the ticks across it.
@@ -276,8 +325,8 @@ private:
               << number(y1) << "\" x2=\"" << number(x2) << "\" y2=\"" << number(y2) << "\"/>\n";
         const bool horizontal = y1 == y2;
         for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
-            const double dx = horizontal ? 0.0 : 2.0;
-            const double dy = horizontal ? 2.0 : 0.0;
+            const double dx = horizontal ? 0.0 : kTick;
+            const double dy = horizontal ? kTick : 0.0;
             m_out << "<line stroke-width=\"0.15\" x1=\"" << number(x - dx) << "\" y1=\""
                   << number(y - dy) << "\" x2=\"" << number(x + dx) << "\" y2=\"" << number(y + dy)
                   << "\"/>\n";
@@ -327,6 +376,9 @@ private:
                   << m_labels.columnOf << integerText(tile.columns) << m_labels.partEnd;
         }
         m_out << m_labels.pageEnd << "</text>\n";
+        m_out << "<text font-size=\"3.5\" x=\"" << number(barLeft) << "\" y=\""
+              << number(footer + 15.5) << "\">"
+              << (m_tabs > 0 ? m_labels.howToMake : m_labels.howToMakeWithoutTabs) << "</text>\n";
     }
 
     // The tab's outer corners between the aperture's corner and the feed's end, beside the edge

@@ -34,6 +34,13 @@ start_wine() {
     local qt_prefix="$1"
     WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/varnoke-wine.XXXXXX")"
     export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+    # Wine takes its locale, code page and UI language from the C library's, and keeps the
+    # locale it was set up under in the prefix's settings, which every program in it shares: a
+    # caller under zh_CN would give the tests a Chinese system with its console in cp936. The
+    # prefix and its programs get the C locale whatever the caller's; a test that wants another
+    # names it (LC_ALL in its ctest environment).
+    export LC_ALL=C.UTF-8 LANGUAGE=
+    unset LANG LC_MESSAGES LC_CTYPE LC_NUMERIC
     # Varnoke needs neither .NET nor a browser engine: no offers to install Mono or Gecko. Nor
     # may Wine's menu builder write the Start-menu entries of our installs into the host's desktop
     # menus, where they would outlive the prefix.

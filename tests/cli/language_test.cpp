@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--waveguide: no waveguide is named 'WR-91'; the nearest known: "
                   "WR-90 and WR-112",
                   "--waveguide：没有名为 'WR-91' 的波导；最接近的已知波导："
-                  "WR-90和WR-112"},
+                  "WR-90 和 WR-112"},
         UsageCase{testing::withArguments(testing::kWorkedExample,
                                          {"--export", "stl", "--output", "-", "--page", "a4"}),
                   "--page goes with --export svg", "--page 只能与 --export svg 同用"},
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The window's own message for the field.
         BatchCase{"a,b,freq,gain\n22.86,10.16,x,100\n", "row 2: freq: 'x' is not a number",
-                  "第 2 行：freq：'x' 不是数", ",not_a_number,工作频率（Freq）输入有误，请检查！"},
+                  "第 2 行：freq：'x' 不是有效数值", ",not_a_number,工作频率（Freq）输入有误，请检查！"},
         // The reader's, which the message column keeps in English.
         BatchCase{"a,b,freq,gain\n22.86,10.16,10\n", "row 2: has 3 fields where the header has 4",
                   "第 2 行：有 3 个字段，而表头有 4 个",

@@ -60,12 +60,12 @@ expect_err "no waveguide is named 'WR-91'; the nearest known: WR-90 and WR-112"
 # The template speaks the user's language, as the messages do, unless --lang names one.
 template=("${example[@]}" --export svg --output -)
 run 0 LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 -- "${template[@]}"
-grep -qF "校验尺：按 1:1 打印时为 100 mm" "$work/out" || fail "no Chinese labels under LANG=zh_CN"
+grep -qF "校验尺：按 100 %（实际大小）打印时为 100 mm" "$work/out" || fail "no Chinese labels under LANG=zh_CN"
 grep -qF "check bar: 100 mm" "$work/out" && fail "English labels under LANG=zh_CN"
 run 0 LC_ALL= LC_MESSAGES=zh_CN.UTF-8 LANG=en_US.UTF-8 -- "${template[@]}"
 grep -qF "校验尺" "$work/out" || fail "no Chinese labels under LC_MESSAGES=zh_CN"
 run 0 LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 -- "${template[@]}" --lang en
-grep -qF "check bar: 100 mm when printed at 1:1" "$work/out" || fail "--lang en under LANG=zh_CN"
+grep -qF "check bar: 100 mm when printed at 100 % (actual size)" "$work/out" || fail "--lang en under LANG=zh_CN"
 run 0 LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 -- "${template[@]}"
 grep -qF "校验尺" "$work/out" && fail "Chinese labels under LANG=en_US"
 

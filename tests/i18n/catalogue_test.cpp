@@ -29,7 +29,8 @@ TEST(CatalogueTest, NotANumberReadsTheSameWhereverItStands) {
     } cases[] = {
         {"en", "'x' is not a number", "--at: 'x' is not a number",
          "--freq: 'x' is not a number; nothing exported"},
-        {"zh", "'x' 不是数", "--at：'x' 不是数", "--freq：'x' 不是数；未导出任何内容"},
+        {"zh", "'x' 不是有效数值", "--at：'x' 不是有效数值",
+         "--freq：'x' 不是有效数值；未导出任何内容"},
     };
     for (const auto& c : cases) {
         const MessageLanguageScope scope(c.language);
