@@ -78,7 +78,7 @@ if command -v readelf >/dev/null 2>&1; then
 fi
 # Debian keeps manual pages compressed, reproducibly (no name or time in the gzip header).
 for man_page in "$work"/root/usr/share/man/man1/varnoke{,-calc}.1.gz \
-    "$work"/root/usr/share/man/zh_CN/man1/varnoke-calc.1.gz; do
+    "$work"/root/usr/share/man/zh_CN/man1/varnoke{,-calc}.1.gz; do
     [ -f "$man_page" ] || continue
     gzip -t "$man_page" || fail "$(basename "$man_page") is not a gzip file"
     [ "$(od -A n -j 4 -N 4 -t x1 "$man_page" | tr -d ' ')" = 00000000 ] ||

@@ -96,10 +96,12 @@ if command -v man >/dev/null 2>&1; then
         env -i PATH=/usr/bin:/bin MANPAGER=cat man -l "$root/usr/share/man/man1/$page.1.gz" \
             2>/dev/null | grep -q "$page" || fail "the installed manual page of $page does not show"
     done
-    # The Chinese page, as man shows it to a Chinese user.
-    env -i PATH=/usr/bin:/bin LANG=C.UTF-8 MANPAGER=cat \
-        man -l "$root/usr/share/man/zh_CN/man1/varnoke-calc.1.gz" 2>/dev/null |
-        grep -q "退出状态" || fail "the installed Chinese manual page of varnoke-calc does not show"
+    # The Chinese pages, as man shows them to a Chinese user.
+    for page in varnoke varnoke-calc; do
+        env -i PATH=/usr/bin:/bin LANG=C.UTF-8 MANPAGER=cat \
+            man -l "$root/usr/share/man/zh_CN/man1/$page.1.gz" 2>/dev/null |
+            grep -q "退出状态" || fail "the installed Chinese manual page of $page does not show"
+    done
 fi
 # --version answers without a display, from the installed program too.
 expect_equal "the installed varnoke --version" "$(env -i PATH=/usr/bin:/bin "$program" --version)" \

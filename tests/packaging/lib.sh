@@ -57,6 +57,7 @@ expected_files() {
         echo "$prefix/bin/varnoke-calc"
         echo "$prefix/share/man/man1/varnoke.1.gz"
         echo "$prefix/share/man/man1/varnoke-calc.1.gz"
+        echo "$prefix/share/man/zh_CN/man1/varnoke.1.gz"
         echo "$prefix/share/man/zh_CN/man1/varnoke-calc.1.gz"
         echo "$prefix/share/applications/$app_id.desktop"
         echo "$prefix/share/metainfo/$app_id.metainfo.xml"
