@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles the locales the program tests run under into a folder of their own (read through
 # LOCPATH), so that the tests need no locale installed on the machine.
-#   make_locales.sh DIR LOCALE...
+#   make_locales.sh DIR LOCALE...   (de_DE for de_DE.UTF-8, or with its charset: zh_CN.GB18030)
 set -uo pipefail
 dir="$1"
 shift
@@ -11,7 +11,10 @@ if ! command -v localedef >/dev/null 2>&1 || [ ! -d /usr/share/i18n/locales ]; t
 fi
 mkdir -p "$dir"
 for locale in "$@"; do
-    [ -d "$dir/$locale.UTF-8" ] && continue
-    localedef --no-archive -i "$locale" -f UTF-8 "$dir/$locale.UTF-8" ||
+    name="$locale" charset=UTF-8
+    [[ "$locale" = *.* ]] && name="${locale%%.*}" charset="${locale#*.}"
+    [ -d "$dir/$name.$charset" ] && continue
+    # The target is a path: a bare name would install the locale into the system.
+    localedef --no-archive -i "$name" -f "$charset" "$dir/$name.$charset" ||
         { echo "FAIL: localedef $locale" >&2; exit 1; }
 done
