@@ -3,6 +3,7 @@
 #include "cli/horn_inputs.h"
 
 #include "i18n/message_language.h"
+#include "i18n/system_reason.h"
 #include "tables/utf8_file.h"
 
 #include "horn/export.h"
@@ -61,12 +62,12 @@ Language languageNamed(const std::optional<std::string>& name) {
 void writeFile(const std::string& path, const std::string& bytes) {
     std::FILE* file = tables::openUtf8File(path, "wb");
     if (file == nullptr) {
-        throw IoError(tr("cannot write '%1': %2", {path, std::strerror(errno)}));
+        throw IoError(tr("cannot write '%1': %2", {path, systemReason(errno)}));
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     // A full disk may show only when the buffer is flushed at close.
     if (std::fclose(file) != 0 || !written) {
-        throw IoError(tr("cannot write '%1': %2", {path, std::strerror(errno)}));
+        throw IoError(tr("cannot write '%1': %2", {path, systemReason(errno)}));
     }
 }
 

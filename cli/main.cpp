@@ -1,6 +1,7 @@
 // varnoke-calc: the horn dimensioning of the Varnoke window from the command line.
 #include "cli/program.h"
 #include "i18n/message_language.h"
+#include "i18n/system_reason.h"
 #include "tables/system_locale.h"
 #include "tables/utf8_file.h"
 
@@ -25,19 +26,27 @@ using varnoke::tr;
 using varnoke::tables::IoError;
 
 std::string reason(int error) {
-    return std::strerror(error);
+    return varnoke::systemReason(error);
 }
 
-// What a message calls a stream: a file's quoted path, or the name of a standard stream,
+// What a message calls a stream: a file's path, quoted, or the name of a standard stream,
 // translated as the message is written, since the streams are opened before the message
-// language is chosen.
+// language is chosen. Each has its message, since Chinese spaces a quoted path from the words
+// around it and a stream's name not.
 class StreamName {
 public:
-    explicit StreamName(std::string quotedPath)
-        : m_path(std::move(quotedPath)) {}
+    explicit StreamName(std::string path)
+        : m_path(std::move(path)) {}
     explicit StreamName(varnoke::MessageId standardStream)
         : m_standard(standardStream) {}
-    std::string text() const { return m_standard ? tr(*m_standard).text() : m_path; }
+    varnoke::Message cannotRead(const std::string& why) const {
+        return m_standard ? tr("cannot read %1: %2", {tr(*m_standard).text(), why})
+                          : tr("cannot read '%1': %2", {m_path, why});
+    }
+    varnoke::Message cannotWrite(const std::string& why) const {
+        return m_standard ? tr("cannot write %1: %2", {tr(*m_standard).text(), why})
+                          : tr("cannot write '%1': %2", {m_path, why});
+    }
 
 private:
     std::string m_path;
@@ -61,7 +70,7 @@ public:
     std::size_t read(char* buffer, std::size_t size) override {
         const std::size_t got = std::fread(buffer, 1, size, m_file);
         if (got == 0 && std::ferror(m_file)) {
-            throw IoError(tr("cannot read %1: %2", {m_name.text(), reason(errno)}));
+            throw IoError(m_name.cannotRead(reason(errno)));
         }
         return got;
     }
@@ -92,7 +101,7 @@ public:
                              std::fflush(m_file) == 0;
 #endif
         if (!written) {
-            throw IoError(tr("cannot write %1: %2", {m_name.text(), reason(errno)}));
+            throw IoError(m_name.cannotWrite(reason(errno)));
         }
     }
 
@@ -132,7 +141,7 @@ public:
         if (file == nullptr) {
             throw IoError(tr("cannot read '%1': %2", {path, reason(errno)}));
         }
-        return std::make_unique<FileSource>(file, StreamName("'" + path + "'"), true);
+        return std::make_unique<FileSource>(file, StreamName(path), true);
     }
 
     varnoke::NumberConventions systemConventions() override {

@@ -39,8 +39,8 @@ start_wine() {
     # caller under zh_CN would give the tests a Chinese system with its console in cp936. The
     # prefix and its programs get the C locale whatever the caller's; a test that wants another
     # names it (LC_ALL in its ctest environment).
-    export LC_ALL=C.UTF-8
-    unset LANG LANGUAGE LC_MESSAGES LC_CTYPE LC_NUMERIC
+    export LANG=C.UTF-8
+    unset LC_ALL LANGUAGE LC_MESSAGES LC_CTYPE LC_NUMERIC
     # Varnoke needs neither .NET nor a browser engine: no offers to install Mono or Gecko. Nor
     # may Wine's menu builder write the Start-menu entries of our installs into the host's desktop
     # menus, where they would outlive the prefix.

@@ -99,6 +99,36 @@ if [ -w /dev/full ]; then
     expect_err "cannot write standard output: No space left on device"
 fi
 
+# In Chinese: the program's words from its catalogue, the system's reasons in the C library's
+# own translation (the one cat gives under the same locale), spaced as Chinese is.
+if [ -d "$locales/zh_CN.UTF-8" ]; then
+    chinese=(LOCPATH="$locales" LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8)
+    system_reason() { # FILE: what cat says of reading it, after its own words
+        env "${chinese[@]}" cat "$1" 2>&1 >/dev/null | sed 's/.*: //'
+    }
+    directory="$(system_reason "$work")"
+    missing="$(system_reason "$work/missing.csv")"
+    [ "$directory" != "Is a directory" ] || fail "the C library has no Chinese in $locales"
+    run 1 "${chinese[@]}" -- --input "$work"
+    expect_err "varnoke-calc: 无法读取 '$work'：$directory"
+    run 1 "${chinese[@]}" -- --input "$work/missing.csv"
+    expect_err "varnoke-calc: 无法读取 '$work/missing.csv'：$missing"
+    if [ -w /dev/full ]; then
+        full="$(env "${chinese[@]}" cat "$work/in.csv" 2>&1 >/dev/full | sed 's/.*: //')"
+        env "${chinese[@]}" "$program" "${example[@]}" >/dev/full 2>"$work/err"
+        expect_err "varnoke-calc: 无法写入标准输出：$full"
+    fi
+    run 1 "${chinese[@]}" -- --waveguide WR-91 --freq 10 --gain 100
+    expect_err "最接近的已知波导：WR-90 和 WR-112"
+    run 2 "${chinese[@]}" -- --a 22.86 --b 10.16 --freq 10GHz --gain 100
+    expect_err "varnoke-calc: freq：'10GHz' 不是有效数值"
+    printf 'a,b,freq,gain,名称\n22.86,10.16,10,100,喇叭\n' | iconv -f UTF-8 -t GB18030 >"$work/gbk.csv"
+    env "${chinese[@]}" "$program" --input - <"$work/gbk.csv" >"$work/out" 2>"$work/err"
+    expect_err "varnoke-calc: 标准输入不是 UTF-8 文本；按 GB18030 读取"
+else
+    echo "SKIPPED: the zh_CN.UTF-8 locale was not made in $locales" >&2
+fi
+
 # The user's locale changes nothing without --locale.
 if [ -d "$locales/de_DE.UTF-8" ]; then
     german=(LOCPATH="$locales" LC_ALL=de_DE.UTF-8)
