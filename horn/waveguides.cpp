@@ -50,12 +50,30 @@ constexpr std::array kWaveguides = std::to_array<Waveguide>({
     {"WR-3", "R2600", "BJ2600", 0.864, 0.432, 217.0, 330.0},
 });
 
-// Upper case without spaces and hyphens: "wr-90" and "WR 90" are "WR90".
+// Upper case without spaces and hyphens: "wr-90" and "WR 90" are "WR90". The full-width
+// letters, digits and hyphen a Chinese input method types (U+FF01 to U+FF5E) are their ASCII
+// ones, and the ideographic space a space: "ＢＪ１００" is "BJ100".
 std::string normalised(std::string_view name) {
     std::string text;
-    for (const char c : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (i + 2 < name.size()) {
+            const auto second = static_cast<unsigned char>(name[i + 1]);
+            const auto third = static_cast<unsigned char>(name[i + 2]);
+            // U+FF01..U+FF5E is EF BC 81..EF BC BF and EF BD 80..EF BD 9E; U+3000 is E3 80 80.
+            const bool fullWidth =
+                c == 0xEF && ((second == 0xBC && third >= 0x81 && third <= 0xBF) ||
+                              (second == 0xBD && third >= 0x80 && third <= 0x9E));
+            if (fullWidth) {
+                c = static_cast<unsigned char>(0x21 + (second - 0xBC) * 0x40 + (third - 0x81));
+                i += 2;
+            } else if (c == 0xE3 && second == 0x80 && third == 0x80) {
+                c = ' ';
+                i += 2;
+            }
+        }
         if (c != '-' && c != ' ' && c != '_') {
-            text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            text.push_back(static_cast<char>(std::toupper(c)));
         }
     }
     return text;

@@ -73,10 +73,17 @@ TEST(Waveguides, EveryBandIsTe10Alone) {
 TEST(Waveguides, AnyOfTheThreeNamesInAnySpellingFindsTheGuide) {
     const Waveguide* wr28 = waveguideNamed("WR-28");
     ASSERT_NE(wr28, nullptr);
-    for (const char* name : {"WR-28", "wr28", "WR 28", "R320", "r-320", "BJ320", "bj 320"}) {
+    // As typed by a Chinese input method too: full-width letters, digits and hyphen, and the
+    // ideographic space.
+    for (const char* name : {"WR-28", "wr28", "WR 28", "R320", "r-320", "BJ320", "bj 320",
+                             "ＢＪ３２０", "ｗｒ－２８", "ＷＲ　２８", "BJ３２０", "ｒ320"}) {
         EXPECT_EQ(waveguideNamed(name), wr28) << name;
     }
-    for (const char* name : {"", "WR", "WR-29", "R", "BJ-0", "WR-28x", "28", "WG22"}) {
+    EXPECT_EQ(waveguideNamed("ＢＪ１００"), waveguideNamed("WR-90"));
+    for (const char* name :
+         {"", "WR", "WR-29", "R", "BJ-0", "WR-28x", "28", "WG22", "ＷＲ－２９", "\xEF\xBC\x80",
+          "WR\xEF\xBD\x9F"
+          "28"}) {
         EXPECT_EQ(waveguideNamed(name), nullptr) << name;
     }
 }
@@ -91,6 +98,7 @@ TEST(Waveguides, AnUnknownNameGetsTheNearestKnownOnes) {
         {"r3000", "the nearest known: R2600"},
         {"WR-1", "the nearest known: WR-3"},
         {"WR9O", "the nearest known: WR-90"},
+        {"ＢＪ１１０", "the nearest known: BJ100 and BJ120"},
     };
     for (const auto& c : cases) {
         const std::string text = unknownWaveguideText(c.name);
