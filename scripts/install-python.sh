@@ -14,11 +14,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 case "${1:-}" in
 -h | --help)
-    echo "usage: scripts/install-python.sh [FOLDER]   (a virtual environment; default ~/venvs/varnoke)"
+    say "usage: scripts/install-python.sh [FOLDER]   (a virtual environment; default ~/venvs/varnoke)"
     exit 0
     ;;
 esac
-[ "$#" -le 1 ] || { echo "usage: scripts/install-python.sh [FOLDER]" >&2; exit 2; }
+[ "$#" -le 1 ] || { say_error "usage: scripts/install-python.sh [FOLDER]"; exit 2; }
 target="${1:-$HOME/venvs/varnoke}"
 # A relative folder is the caller's, not the clone's.
 [[ "$target" = /* ]] || target="$PWD/$target"
@@ -32,12 +32,11 @@ if [ ! -e "$target/bin/python" ]; then
 fi
 python="$target/bin/python"
 if ! "$python" -c 'import numpy, pybind11, setuptools, wheel' 2>/dev/null; then
-    echo "$target is a Python environment that does not see Debian's NumPy, pybind11 and" \
-        "setuptools. Give a new folder, or one made by /usr/bin/python3 -m venv" \
-        "--system-site-packages." >&2
+    say_error "%1 is a Python environment that does not see Debian's NumPy, pybind11 and setuptools. Give a new folder, or one made by /usr/bin/python3 -m venv --system-site-packages." "$target"
     exit 1
 fi
 PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 "$python" -m pip install --quiet \
     --no-build-isolation ./python
-"$python" -c 'import varnoke; print("varnoke", varnoke.__version__, "is installed in", end=" ")'
-echo "$target. Run $python, or activate it first: . $target/bin/activate"
+version="$("$python" -c 'import varnoke; print(varnoke.__version__)')"
+say "varnoke %1 is installed in %2. Run %3, or activate it first: %4" "$version" "$target" \
+    "$python" ". $target/bin/activate"

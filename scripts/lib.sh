@@ -2,6 +2,62 @@
 
 VARNOKE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# The scripts' words to the user come from a catalogue beside the programs' one,
+# i18n/po/scripts.zh_CN.po, in Chinese under a Chinese locale as the programs choose it (the
+# first of LC_ALL, LC_MESSAGES and LANG that is set), in English otherwise, and in the
+# terminal's characters: GB18030 under a GB18030, GBK or GB2312 locale.
+#   say MESSAGE [ARGUMENT]...        on standard output, %1, %2, ... replaced by the arguments
+#   say_error MESSAGE [ARGUMENT]...  the same on standard error
+# MESSAGE is the catalogue's msgid, written out in the call so that the catalogue's test finds it.
+script_message_language() {
+    local name="${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}"
+    name="${name%%[_.@-]*}"
+    name="${name,,}"
+    case "$name" in c | posix) name="" ;; esac
+    echo "$name"
+}
+translated() { # MESSAGE [ARGUMENT]...
+    local text="$1" catalogue="$VARNOKE_ROOT/i18n/po/scripts.zh_CN.po" found n=1 argument
+    shift
+    if [ "$(script_message_language)" = zh ] && [ -f "$catalogue" ]; then
+        # A .po entry's msgid and msgstr, each in quoted pieces with C escapes.
+        found="$(VARNOKE_MSGID="$text" LC_ALL=C awk '
+            function unquote(line) {
+                sub(/^[^"]*"/, "", line); sub(/"[ \t]*$/, "", line)
+                gsub(/\\\\/, "\001", line); gsub(/\\"/, "\"", line); gsub(/\\n/, "\n", line)
+                gsub(/\001/, "\\", line)
+                return line
+            }
+            function finish() {
+                if (!found && id == ENVIRON["VARNOKE_MSGID"] && str != "") { found = 1; print str; exit }
+            }
+            /^msgid / { finish(); id = unquote($0); str = ""; field = "id"; next }
+            /^msgstr / { str = unquote($0); field = "str"; next }
+            /^"/ { if (field == "id") id = id unquote($0); else if (field == "str") str = str unquote($0); next }
+            { finish(); field = "" }
+            END { finish() }' "$catalogue")"
+        [ -z "$found" ] || text="$found"
+    fi
+    for argument in "$@"; do
+        text="${text//"%$n"/"$argument"}"
+        n=$((n + 1))
+    done
+    local charset="${LC_ALL:-${LC_CTYPE:-${LANG:-}}}"
+    charset="${charset#*.}"
+    case "${charset,,}" in
+    gb18030 | gbk | gb2312 | euccn | euc-cn)
+        printf '%s\n' "$text" | iconv -f UTF-8 -t GB18030 2>/dev/null || printf '%s\n' "$text"
+        ;;
+    *) printf '%s\n' "$text" ;;
+    esac
+}
+say() {
+    translated "$@"
+}
+say_error() {
+    translated "$@" >&2
+}
+
 # Runs a command as root: directly when we are root, through sudo otherwise, and says so first,
 # since it is the one step of the scripts that changes the system.
 as_root() {
@@ -10,11 +66,11 @@ as_root() {
         return
     fi
     if ! command -v sudo >/dev/null 2>&1; then
-        echo "This step needs root, and sudo is not installed: $*" >&2
-        echo "Run it as root, or install sudo and give yourself the right to use it." >&2
+        say_error "This step needs root, and sudo is not installed: %1" "$*"
+        say_error "Run it as root, or install sudo and give yourself the right to use it."
         return 1
     fi
-    echo "This step needs root; running it through sudo: $*" >&2
+    say_error "This step needs root; running it through sudo: %1" "$*"
     sudo "$@"
 }
 
@@ -32,7 +88,7 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    echo "Installing the missing packages ${missing[*]}, which needs root"
+    say "Installing the missing packages %1, which needs root" "${missing[*]}"
     as_root apt-get update -qq || return 1
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -264,7 +320,11 @@ timed() { # NAME COMMAND...
     add_stage_time "$name" "$start"
 }
 report_stage_times() { # [TITLE]
-    echo "${1:-Stage times (seconds):}"
+    if [ -n "${1:-}" ]; then
+        echo "$1"
+    else
+        say "Stage times (seconds):"
+    fi
     printf '  %s\n' "${stage_times[@]}"
 }
 

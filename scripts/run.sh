@@ -13,7 +13,7 @@ open_page() {
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xdg-open >/dev/null 2>&1; then
         xdg-open "$page"
     else
-        echo "No desktop to open it on. Open this file in any browser, here or after copying it:"
+        say "No desktop to open it on. Open this file in any browser, here or after copying it:"
         echo "  file://$page"
     fi
 }
@@ -37,6 +37,6 @@ fi
 status=0
 "$program" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
-    echo "To start the window here anyway, on a virtual display: xvfb-run -a $program" >&2
+    say_error "To start the window here anyway, on a virtual display: %1" "xvfb-run -a $program"
 fi
 exit "$status"

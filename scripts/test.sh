@@ -22,8 +22,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
 
 usage() {
-    echo "usage: scripts/test.sh [--full]"
-    echo "  without options: the quick suite; --full adds the heavy stages of scripts/ci.d/full"
+    say "usage: scripts/test.sh [--full]"
+    say "  without options: the quick suite; --full adds the heavy stages of scripts/ci.d/full"
 }
 
 full=0
@@ -66,7 +66,7 @@ for stage in "${stages[@]}"; do
     else
         add_stage_time "$name" "$stage_start" FAILED
         report_stage_times
-        echo "Stage $name failed." >&2
+        say_error "Stage %1 failed." "$name"
         exit 1
     fi
 done
@@ -74,7 +74,7 @@ done
 add_stage_time all "$started"
 report_stage_times
 if [ "$full" -eq 1 ]; then
-    echo "All test stages passed, the heavy ones included."
+    say "All test stages passed, the heavy ones included."
 else
-    echo "All quick test stages passed; scripts/test.sh --full adds the heavy ones."
+    say "All quick test stages passed; scripts/test.sh --full adds the heavy ones."
 fi

@@ -6,12 +6,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
 if [ "${VARNOKE_FULL_SUITE:-0}" = 1 ]; then
-    echo "The web tests run in the full stage 60-web."
+    say "The web tests run in the full stage 60-web."
     exit 0
 fi
 if ! web_test_tools_present; then
-    echo "Skipped the web tests: they need emcc, chromium, firefox-esr and npm" \
-        "(scripts/web/test.sh installs them; the --full suite runs it)."
+    say "Skipped the web tests: they need emcc, chromium, firefox-esr and npm (scripts/web/test.sh installs them; the --full suite runs it)."
     exit 0
 fi
 bash scripts/web/test.sh

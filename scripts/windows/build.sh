@@ -22,7 +22,7 @@ update_screenshot=0
 for arg in "$@"; do
     case "$arg" in
     --screenshot) update_screenshot=1 ;;
-    *) echo "usage: scripts/windows/build.sh [--screenshot]" >&2; exit 2 ;;
+    *) say_error "usage: scripts/windows/build.sh [--screenshot]"; exit 2 ;;
     esac
 done
 
@@ -87,10 +87,10 @@ render_screenshot() {
     rm -f "$out"
     QT_QPA_PLATFORM=windows scripts/windows/wine-run.sh \
         "$build/varnoke_screenshot.exe" "$(windows_path "$out")"
-    [ -s "$out" ] || { echo "varnoke_screenshot.exe wrote no picture" >&2; return 1; }
+    [ -s "$out" ] || { say_error "varnoke_screenshot.exe wrote no picture"; return 1; }
     if [ "$update_screenshot" = 1 ]; then
         cp "$out" docs/screenshot-windows.png
-        echo "Updated docs/screenshot-windows.png"
+        say "Updated docs/screenshot-windows.png"
     fi
 }
 
@@ -102,7 +102,7 @@ qt=""
 # the host's (qt6-translations-l10n, of the same Qt version) join the Windows Qt.
 get_qt() {
     qt="$(windows_qtbase_prefix)"
-    echo "Qt for Windows: $qt"
+    say "Qt for Windows: %1" "$qt"
     mkdir -p "$qt/translations"
     cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt/translations/"
 }
