@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <variant>
@@ -300,13 +302,24 @@ OutputFormat formatNamed(std::string_view name) {
 }
 
 InputEncoding encodingNamed(std::string_view name) {
-    constexpr std::array<std::pair<std::string_view, InputEncoding>, 4> kEncodings{{
+    // GBK (Windows' code page 936) and GB2312 are subsets of GB18030, read by its decoder; the
+    // names in any case, as iconv and Windows write them.
+    constexpr std::array<std::pair<std::string_view, InputEncoding>, 8> kEncodings{{
         {"auto", InputEncoding::Auto},
         {"utf-8", InputEncoding::Utf8},
+        {"utf8", InputEncoding::Utf8},
         {"gb18030", InputEncoding::Gb18030},
+        {"gbk", InputEncoding::Gb18030},
+        {"cp936", InputEncoding::Gb18030},
+        {"gb2312", InputEncoding::Gb18030},
         {"utf-16", InputEncoding::Utf16},
     }};
-    if (const std::optional<InputEncoding> encoding = valueNamed(kEncodings, name)) {
+    std::string lower(name);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (const std::optional<InputEncoding> encoding =
+            valueNamed(kEncodings, std::string_view(lower))) {
         return *encoding;
     }
     throw UsageError(tr("--encoding must be auto, utf-8, gb18030 or utf-16, not '%1'", {name}));

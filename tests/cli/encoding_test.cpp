@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         EncodedFile{"Utf8Given", kBatchUtf8, {"--encoding", "utf-8"}, kBatchUtf8},
         EncodedFile{"Gb18030Found", kBatchGb18030, {}, kBatchUtf8, true, true},
         EncodedFile{"Gb18030Given", kBatchGb18030, {"--encoding=gb18030"}, kBatchUtf8, true},
+        // The names GB18030's subsets go by, in any case, as a Chinese user has them at hand.
+        EncodedFile{"GbkGiven", kBatchGb18030, {"--encoding", "gbk"}, kBatchUtf8, true},
+        EncodedFile{"Cp936Given", kBatchGb18030, {"--encoding", "CP936"}, kBatchUtf8, true},
+        EncodedFile{"Gb2312Given", kBatchGb18030, {"--encoding", "GB2312"}, kBatchUtf8, true},
+        EncodedFile{"Utf8GivenWithoutHyphen", kBatchUtf8, {"--encoding", "UTF8"}, kBatchUtf8},
         EncodedFile{"Gb18030AfterLongAscii",
                     "a,b,freq,gain,note\n" + std::string(200'000, '\n') +
                         "22.86,10.16,10,100,\xC0\xAE\xB0\xC8\n",

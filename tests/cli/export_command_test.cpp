@@ -166,6 +166,13 @@ TEST(HornExport, TemplateLabelsFollowTheMessageLocaleUnlessLangIsGiven) {
     const std::string chinese = labels({"--lang", "zh"});
     EXPECT_NE(english.find("check bar: 100 mm"), std::string::npos);
     EXPECT_NE(chinese.find("校验尺"), std::string::npos);
+    // A locale's name, POSIX's or BCP 47's, names its language.
+    for (const char* name : {"zh_CN", "zh-CN", "zh_CN.UTF-8", "ZH", "zh_TW@radical"}) {
+        EXPECT_EQ(labels({"--lang", name}), chinese) << name;
+    }
+    for (const char* name : {"en_US.UTF-8", "en-GB", "EN"}) {
+        EXPECT_EQ(labels({"--lang", name}), english) << name;
+    }
 #ifndef _WIN32
     struct Locale {
         const char* all;
