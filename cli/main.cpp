@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 
 #include <fcntl.h>
 #include <io.h>
+#else
+#include "cli/terminal_charset.h"
 #endif
 
 namespace {
@@ -113,16 +116,40 @@ private:
 #endif
 };
 
+// Writes to one sink or another, chosen after the writers that use it were made.
+class SwitchedSink final : public varnoke::tables::ByteSink {
+public:
+    explicit SwitchedSink(varnoke::tables::ByteSink& target)
+        : m_target(&target) {}
+    void to(varnoke::tables::ByteSink& target) { m_target = &target; }
+    void write(std::string_view bytes) override { m_target->write(bytes); }
+
+private:
+    varnoke::tables::ByteSink* m_target;
+};
+
 class SystemEnvironment final : public varnoke::cli::Environment {
 public:
     SystemEnvironment()
         : m_in(stdin, StreamName(N_("standard input")), false)
         , m_out(stdout, StreamName(N_("standard output")))
-        , m_err(stderr, StreamName(N_("standard error"))) {
+        , m_err(stderr, StreamName(N_("standard error")))
+        , m_outTarget(m_out)
+        , m_errTarget(m_err) {
 #ifdef _WIN32
         // Bytes in and out as they are: no CRLF translation.
         _setmode(_fileno(stdin), _O_BINARY);
         _setmode(_fileno(stdout), _O_BINARY);
+#else
+        // Under a GB18030 locale the diagnostics are written in it, and the text output once
+        // the options say there is some.
+        if (varnoke::cli::terminalReadsGb18030()) {
+            m_outGb18030 = varnoke::cli::makeGb18030Sink(m_out);
+            m_errGb18030 = varnoke::cli::makeGb18030Sink(m_err);
+            if (m_errGb18030) {
+                m_errTarget.to(*m_errGb18030);
+            }
+        }
 #endif
     }
 
@@ -130,10 +157,15 @@ public:
         return m_in;
     }
     varnoke::tables::ByteSink& standardOutput() override {
-        return m_out;
+        return m_outTarget;
     }
     varnoke::tables::ByteSink& standardError() override {
-        return m_err;
+        return m_errTarget;
+    }
+    void standardOutputIsText() override {
+        if (m_outGb18030) {
+            m_outTarget.to(*m_outGb18030);
+        }
     }
 
     std::unique_ptr<varnoke::tables::ByteSource> openFile(const std::string& path) override {
@@ -156,6 +188,10 @@ private:
     FileSource m_in;
     FileSink m_out;
     FileSink m_err;
+    std::unique_ptr<varnoke::tables::ByteSink> m_outGb18030;
+    std::unique_ptr<varnoke::tables::ByteSink> m_errGb18030;
+    SwitchedSink m_outTarget;
+    SwitchedSink m_errTarget;
 };
 
 } // namespace

@@ -30,6 +30,10 @@ constexpr std::string_view kHelp =
 int run(const std::vector<std::string>& arguments, Environment& system, BufferedSink& out,
         BufferedSink& err) {
     Options options = parseOptions(arguments);
+    if (options.help || options.version ||
+        (!options.exportKind && options.format == OutputFormat::Text)) {
+        system.standardOutputIsText();
+    }
     if (options.help) {
         out.append(tr(kHelp).text());
         return kExitComplete;

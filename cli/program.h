@@ -53,6 +53,10 @@ public:
     // The language the user reads messages in ("zh", "en", ...; see message_language.h), ""
     // where none is set.
     virtual std::string messageLanguage() { return {}; }
+    // Told once the options say that standard output carries text for a person (the help,
+    // the version, the text format), which goes in the terminal's characters as standard error
+    // does; CSV, JSON and the exports keep their own bytes.
+    virtual void standardOutputIsText() {}
 };
 
 // Runs varnoke-calc with the arguments after the program's name; returns the exit status.

@@ -8,6 +8,9 @@
 #include "i18n/messages.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
 
 #include <cmath>
 
@@ -42,6 +45,60 @@ void figureFields(const horn::HornAnalysis& analysis, const std::string& atText,
 }
 
 namespace {
+
+// The figures' words in text output, for a person: in English their column names, which CSV and
+// JSON keep in every language since scripts read them; in another language the catalogue's
+// words for them.
+struct TextLabel {
+    std::string_view column;
+    MessageId words;
+};
+constexpr std::array<TextLabel, 16> kTextLabels{{
+    {"at", N_("frequency")},
+    {"directivity", N_("directivity")},
+    {"directivity_dbi", N_("directivity in dBi")},
+    {"efficiency", N_("aperture efficiency")},
+    {"s", N_("E-plane phase error s")},
+    {"t", N_("H-plane phase error t")},
+    {"hpbw_e", N_("E-plane half-power beamwidth")},
+    {"hpbw_h", N_("H-plane half-power beamwidth")},
+    {"bw10_e", N_("E-plane -10 dB beamwidth")},
+    {"bw10_h", N_("H-plane -10 dB beamwidth")},
+    {"sidelobe_e", N_("E-plane side-lobe level")},
+    {"sidelobe_h", N_("H-plane side-lobe level")},
+    {"far_field", N_("far-field distance")},
+    {"theta", N_("angle off the axis")},
+    {"e_plane", N_("E-plane pattern")},
+    {"h_plane", N_("H-plane pattern")},
+}};
+
+// A figure's label and unit as text output shows them.
+std::pair<std::string, std::string_view> textLabel(const Column& column) {
+    if (activeMessageLanguage().empty()) {
+        return {std::string(column.name), column.unit};
+    }
+    for (const TextLabel& label : kTextLabels) {
+        if (label.column == column.name) {
+            return {tr(label.words).text(), column.unit == "deg" ? "°" : column.unit};
+        }
+    }
+    return {std::string(column.name), column.unit};
+}
+
+// How many columns a terminal gives a text: two for a CJK or full-width character.
+std::size_t displayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // From U+3000 (lead byte E3) on: CJK, full-width forms and beyond; U+2212 and the
+        // other signs below it are narrow.
+        const bool wide = bytes >= 3 && (lead > 0xE2 || bytes == 4);
+        width += wide ? 2 : 1;
+        i += bytes;
+    }
+    return width;
+}
 
 // The fields of a CSV line, the names or the values, each quoted where it needs quotes.
 template <typename Out>
@@ -139,16 +196,24 @@ void AnalysisRowWriter::writeText(std::span<const Field> horn, std::span<const F
         appendVisible(m_out, horn[i].second.value_or(""), true);
     }
     m_out.append('\n');
-    // The figures' names are the library's own, the longest of 15 letters.
-    constexpr std::string_view kNameColumn = "                ";
+    // The labels in a column as wide as the widest and one more; the degree sign follows its
+    // number, other units stand apart.
+    // At least the English names' 15 letters, so that English output keeps its one layout.
+    std::size_t widest = 15;
     for (const Field& field : analysis) {
+        widest = std::max(widest, displayWidth(textLabel(field.first).first));
+    }
+    for (const Field& field : analysis) {
+        const auto [label, unit] = textLabel(field.first);
         m_out.append("  ");
-        m_out.append(field.first.name);
-        m_out.append(kNameColumn.substr(std::min(field.first.name.size(), kNameColumn.size())));
+        m_out.append(label);
+        m_out.append(std::string(widest + 1 - displayWidth(label), ' '));
         appendVisible(m_out, field.second.value_or("-"), true);
-        if (field.second && !field.first.unit.empty()) {
-            m_out.append(' ');
-            m_out.append(field.first.unit);
+        if (field.second && !unit.empty()) {
+            if (unit != "°") {
+                m_out.append(' ');
+            }
+            m_out.append(unit);
         }
         m_out.append('\n');
     }

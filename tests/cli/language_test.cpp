@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The window's own message for the field.
         BatchCase{"a,b,freq,gain\n22.86,10.16,x,100\n", "row 2: freq: 'x' is not a number",
-                  "第 2 行：freq：'x' 不是有效数值", ",not_a_number,工作频率（Freq）输入有误，请检查！"},
+                  "第 2 行：freq：'x' 不是有效数值",
+                  ",not_a_number,工作频率（Freq）输入有误，请检查！"},
         // The reader's, which the message column keeps in English.
         BatchCase{"a,b,freq,gain\n22.86,10.16,10\n", "row 2: has 3 fields where the header has 4",
                   "第 2 行：有 3 个字段，而表头有 4 个",
@@ -167,6 +168,39 @@ TEST(LanguageTest, TheHornLibrarysEnglishTextsAreInTheCatalogue) {
         const std::string* translated = chinese->find(text);
         ASSERT_NE(translated, nullptr) << text;
         EXPECT_EQ(placeholders(*translated), placeholders(text)) << text;
+    }
+}
+
+// The analysis as text speaks the user's language, its labels aligned as a terminal shows them
+// and degrees as °; CSV and JSON keep the column names that scripts read, in every language.
+TEST(LanguageTest, TheAnalysisIsWordedInTheUsersLanguageAndItsColumnsAreNot) {
+    const std::vector<std::string> analysis =
+        testing::withArguments(testing::kWorkedExample, {"--analyze"});
+    const testing::RunResult chinese = runIn("zh", analysis);
+    const testing::RunResult english = runIn("en", analysis);
+    ASSERT_EQ(chinese.status, 0) << chinese.err;
+    for (const char* line :
+         {"\n  频率                 10 GHz\n", "\n  方向性系数           20.1036191063702 dBi\n",
+          "\n  口径效率             0.521592064889068\n",
+          "\n  E 面半功率波束宽度   15.4057379477206°\n",
+          "\n  E 面 −10 dB 波束宽度 32.6422986796925°\n",
+          "\n  E 面副瓣电平         -9.55969509023421 dB\n",
+          "\n  远场距离             1215.84112699726 mm\n"}) {
+        EXPECT_NE(chinese.out.find(line), std::string::npos) << line << chinese.out;
+    }
+    EXPECT_NE(english.out.find("\n  hpbw_e          15.4057379477206 deg\n"), std::string::npos)
+        << english.out;
+    const testing::RunResult pattern =
+        runIn("zh", testing::withArguments(analysis, {"--pattern", "--step", "45"}));
+    EXPECT_NE(
+        pattern.out.find("\n  偏离轴向的角度 θ 45°\n  E 面方向图       -16.9845868222144 dB\n"),
+        std::string::npos)
+        << pattern.out;
+    for (const char* format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> rows =
+            testing::withArguments(analysis, {"--format", format});
+        EXPECT_EQ(runIn("zh", rows).out, runIn("en", rows).out);
     }
 }
 

@@ -129,6 +129,32 @@ else
     echo "SKIPPED: the zh_CN.UTF-8 locale was not made in $locales" >&2
 fi
 
+# A GB18030 terminal gets the help, the diagnostics and text output in GB18030, as does one
+# under zh_CN alone (GB2312 in glibc, made here or not); CSV, JSON and the exports keep their
+# bytes.
+for gb in zh_CN.GB18030 zh_CN; do
+    [ "$gb" = zh_CN ] || [ -d "$locales/$gb" ] || { echo "SKIPPED: no $gb in $locales" >&2; continue; }
+    gb_env=(LOCPATH="$locales" LC_ALL= LC_MESSAGES= LC_CTYPE= LANG="$gb")
+    utf8_env=(LOCPATH="$locales" LC_ALL= LC_MESSAGES= LC_CTYPE= LANG=zh_CN.UTF-8)
+    for arguments in "--help" "--a 22.86" "--a 22.86 --b 10.16 --freq 9:10:1 --gain 100" \
+        "--a 22.86 --b 10.16 --freq 10 --gain 100 --analyze"; do
+        read -ra given <<<"$arguments"
+        env "${utf8_env[@]}" "$program" "${given[@]}" >"$work/utf8.out" 2>"$work/utf8.err"
+        env "${gb_env[@]}" "$program" "${given[@]}" >"$work/gb.out" 2>"$work/gb.err"
+        for stream in out err; do
+            iconv -f UTF-8 -t GB18030 "$work/utf8.$stream" | cmp -s - "$work/gb.$stream" ||
+                fail "$gb: the $stream of '$arguments' is not the UTF-8 one in GB18030"
+        done
+    done
+    grep -qP '[\x{4e00}-\x{9fff}]' "$work/utf8.out" || fail "no Chinese to convert in the analysis"
+    for arguments in "--format csv" "--format json" "--export svg --output -"; do
+        read -ra given <<<"$arguments"
+        env "${utf8_env[@]}" "$program" "${example[@]}" "${given[@]}" >"$work/utf8.out"
+        env "${gb_env[@]}" "$program" "${example[@]}" "${given[@]}" >"$work/gb.out"
+        cmp -s "$work/utf8.out" "$work/gb.out" || fail "$gb: '$arguments' is not kept in UTF-8"
+    done
+done
+
 # The user's locale changes nothing without --locale.
 if [ -d "$locales/de_DE.UTF-8" ]; then
     german=(LOCPATH="$locales" LC_ALL=de_DE.UTF-8)
