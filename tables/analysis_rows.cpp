@@ -46,9 +46,7 @@ void figureFields(const horn::HornAnalysis& analysis, const std::string& atText,
 
 namespace {
 
-// The figures' words in text output, for a person: in English their column names, which CSV and
-// JSON keep in every language since scripts read them; in another language the catalogue's
-// words for them.
+// The figures' words for a person, in another language than English.
 struct TextLabel {
     std::string_view column;
     MessageId words;
@@ -72,8 +70,9 @@ constexpr std::array<TextLabel, 16> kTextLabels{{
     {"h_plane", N_("H-plane pattern")},
 }};
 
-// A figure's label and unit as text output shows them.
-std::pair<std::string, std::string_view> textLabel(const Column& column) {
+} // namespace
+
+std::pair<std::string, std::string_view> figureLabel(const Column& column) {
     if (activeMessageLanguage().empty()) {
         return {std::string(column.name), column.unit};
     }
@@ -84,6 +83,8 @@ std::pair<std::string, std::string_view> textLabel(const Column& column) {
     }
     return {std::string(column.name), column.unit};
 }
+
+namespace {
 
 // How many columns a terminal gives a text: two for a CJK or full-width character.
 std::size_t displayWidth(std::string_view text) {
@@ -201,10 +202,10 @@ void AnalysisRowWriter::writeText(std::span<const Field> horn, std::span<const F
     // At least the English names' 15 letters, so that English output keeps its one layout.
     std::size_t widest = 15;
     for (const Field& field : analysis) {
-        widest = std::max(widest, displayWidth(textLabel(field.first).first));
+        widest = std::max(widest, displayWidth(figureLabel(field.first).first));
     }
     for (const Field& field : analysis) {
-        const auto [label, unit] = textLabel(field.first);
+        const auto [label, unit] = figureLabel(field.first);
         m_out.append("  ");
         m_out.append(label);
         m_out.append(std::string(widest + 1 - displayWidth(label), ' '));

@@ -49,6 +49,11 @@ void appendShapeFields(const horn::HornShape& shape, const NumberConventions& co
 void figureFields(const horn::HornAnalysis& analysis, const std::string& atText,
                   const NumberConventions& conventions, std::vector<Field>& fields);
 
+// A figure's label and unit for a person, as text output and the page show them: in English its
+// column's name and unit, in another message language the catalogue's words for it and ° for
+// degrees. CSV and JSON keep the column names in every language, since scripts read them.
+std::pair<std::string, std::string_view> figureLabel(const Column& column);
+
 // The names (header) or the values of a row as a CSV line ending in '\n', each field quoted as
 // the designs' CSV quotes it.
 std::string csvLine(std::span<const Field> horn, std::span<const Field> analysis, char delimiter,

@@ -311,11 +311,12 @@
         xLabel: "偏离轴向的角度 θ（度）",
         yLabel: "dB",
       });
-      tableBody.replaceChildren(...result.table.map(({ name, unit, text }) => {
+      tableBody.replaceChildren(...result.table.map(({ name, column, unit, text }) => {
         const row = document.createElement("tr");
         for (const cell of [name, text || "—", text ? unit : ""]) {
           row.append(Object.assign(document.createElement("td"), { textContent: cell }));
         }
+        row.cells[0].title = `CSV 列名：${column}`;
         return row;
       }));
     }

@@ -346,9 +346,10 @@ struct AnalysisRequest {
 };
 
 // {invalid: "band" or "distance", why} for a field that cannot be read or a horn the analysis
-// refuses there; the texts in varnoke-calc's words.
+// refuses there; the texts in varnoke-calc's words, in Chinese as the page is.
 AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& bandText,
                             const std::string& distanceText) {
+    const MessageLanguageScope chinese("zh");
     AnalysisRequest request;
     request.shape = shape;
     const NumberConventions script = scriptConventions();
@@ -372,8 +373,8 @@ AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& ban
             const bool atDistance = refusal == horn::AnalysisRefusal::DistanceNotPositive ||
                                     refusal == horn::AnalysisRefusal::DistanceTooShort;
             request.failure = failure(atDistance ? "distance" : "band",
-                                      std::string(horn::refusalText(refusal)) +
-                                          (atDistance ? std::string() : " (" + text + " GHz)"));
+                                      trShared(horn::refusalText(refusal)).text() +
+                                          (atDistance ? std::string() : "（" + text + " GHz）"));
             return request;
         }
     }
@@ -409,17 +410,23 @@ val analyse(const val& texts, const val& conventions, const std::string& bandTex
     const std::string designFrequency = texts[2].as<std::string>();
     const double at = *readNumericText(designFrequency, given);
     if (horn::checkAnalysis(*shape, at, request.distance) != horn::AnalysisRefusal::None) {
-        return failure("distance", std::string(horn::refusalText(
-                                       horn::checkAnalysis(*shape, at, request.distance))));
+        const MessageLanguageScope chinese("zh");
+        return failure(
+            "distance",
+            trShared(horn::refusalText(horn::checkAnalysis(*shape, at, request.distance))).text());
     }
     std::vector<tables::Field> figures;
     tables::figureFields(horn::analyzeHorn(*shape, at, request.distance).analysis, designFrequency,
                          scriptConventions(), figures);
+    // In Chinese, as the page is; the CSV's column beside each, which 下载 CSV names it by.
+    const MessageLanguageScope chinese("zh");
     val table = val::array();
     for (const tables::Field& field : figures) {
+        const auto [label, unit] = tables::figureLabel(field.first);
         val row = val::object();
-        row.set("name", std::string(field.first.name));
-        row.set("unit", std::string(field.first.unit));
+        row.set("name", label);
+        row.set("column", std::string(field.first.name));
+        row.set("unit", std::string(unit));
         row.set("text", field.second.value_or(""));
         table.call<void>("push", row);
     }

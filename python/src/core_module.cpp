@@ -44,18 +44,37 @@ std::string attributeName(const ResultColumn& column) {
     return isIdentifier ? std::string(column.name) : std::string("ratio");
 }
 
+// The module's errors speak the process's language as varnoke-calc does: the one LC_ALL,
+// LC_MESSAGES or LANG names (Windows' display language there) when the call is made. Each
+// function Python calls holds one of these while it runs.
+class ProcessLanguage {
+public:
+    ProcessLanguage()
+        : m_scope(messageLanguage()) {}
+
+private:
+    MessageLanguageScope m_scope;
+};
+
+// The language the horn library writes its texts in for the same.
+horn::Language processHornLanguage() {
+    return horn::languageNamed(activeMessageLanguage()).value_or(horn::Language::English);
+}
+
 // The keyword names of the inputs are the core's (kInputColumns), in the window's order.
 std::string inputName(std::size_t input) {
     return std::string(kInputColumns[input].name);
 }
 
 [[noreturn]] void throwNotFinite(std::size_t input, const std::string& shown) {
-    throw py::value_error(inputName(input) + ": " + shown + " is not a finite number");
+    throw py::value_error(tr("%1: %2 is not a finite number", {inputName(input), shown}).text());
 }
 
 [[noreturn]] void throwWrongType(const py::handle& value, std::size_t input) {
-    throw py::type_error(inputName(input) + ": expected a number or a text, not " +
-                         std::string(py::str(py::type::of(value).attr("__name__"))));
+    throw py::type_error(
+        tr("%1: expected a number or a text, not %2",
+           {inputName(input), std::string(py::str(py::type::of(value).attr("__name__")))})
+            .text());
 }
 
 // A text is read exactly as varnoke-calc reads it: the core's numeric test with the default
@@ -71,9 +90,11 @@ double readText(const py::handle& value, std::size_t input) {
     if (!number) {
         // The window's own warning for the field follows, in its words.
         throw py::value_error(
-            tr("%1: %2", {inputName(input), notANumber(std::string(py::repr(value))).text()})
-                .text() +
-            " (" + std::string(kInputColumns[input].invalidPrompt) + ")");
+            tr("%1 (%2)",
+               {tr("%1: %2", {inputName(input), notANumber(std::string(py::repr(value))).text()})
+                    .text(),
+                kInputColumns[input].invalidPrompt})
+                .text());
     }
     return *number;
 }
@@ -92,7 +113,8 @@ double readInput(const py::handle& value, std::size_t input) {
         number = py::float_(py::reinterpret_borrow<py::object>(value));
     } catch (py::error_already_set& error) {
         if (error.matches(PyExc_OverflowError)) {
-            throw py::value_error(inputName(input) + ": the number is beyond the double range");
+            throw py::value_error(
+                tr("%1: the number is beyond the double range", {inputName(input)}).text());
         }
         throwWrongType(value, input);
     }
@@ -153,13 +175,22 @@ struct Design {
 // waveguide's name stands for a and b, as varnoke-calc --waveguide does.
 Design design(py::object a, py::object b, const py::object& freq, const py::object& gain,
               const std::optional<std::string>& waveguide) {
+    const ProcessLanguage language;
     if (waveguide) {
         if (!a.is_none() || !b.is_none()) {
-            throw py::value_error("waveguide gives a and b; leave them out");
+            throw py::value_error(tr("waveguide gives a and b; leave them out").text());
         }
         const horn::Waveguide* guide = horn::waveguideNamed(*waveguide);
         if (guide == nullptr) {
-            throw py::value_error("waveguide: " + horn::unknownWaveguideText(*waveguide));
+            const std::vector<std::string_view> names = horn::nearestWaveguideNames(*waveguide);
+            std::string nearest;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                nearest += i == 0 ? "" : (i + 1 == names.size() ? tr(" and ") : tr(", ")).text();
+                nearest += names[i];
+            }
+            throw py::value_error(tr("waveguide: no waveguide is named '%1'; the nearest known: %2",
+                                     {*waveguide, nearest})
+                                      .text());
         }
         a = py::float_(guide->a);
         b = py::float_(guide->b);
@@ -181,14 +212,16 @@ Value named(std::optional<Value> (*lookup)(std::string_view), const std::string&
     if (const std::optional<Value> value = lookup(name)) {
         return *value;
     }
-    throw py::value_error(std::string(argument) + " must be " + choices + ", not " +
-                          std::string(py::repr(py::str(name))));
+    throw py::value_error(
+        tr("%1 must be %2, not %3", {argument, choices, std::string(py::repr(py::str(name)))})
+            .text());
 }
 
 // The file varnoke-calc --export writes for the same design and options, as bytes.
 py::bytes exportDesign(const Design& d, const std::string& kind, double wall,
                        const std::string& length, const std::string& page,
                        const std::optional<std::string>& lang, double tabs) {
+    const ProcessLanguage processLanguage;
     const horn::ExportKind exportKind =
         named(horn::exportKindNamed, kind, "kind", "'stl', 'svg' or 'openems'");
     const horn::FlareLength flare =
@@ -197,27 +230,36 @@ py::bytes exportDesign(const Design& d, const std::string& kind, double wall,
     // None follows the message locale, as varnoke-calc does without --lang.
     const horn::Language language =
         lang ? named(horn::languageNamed, *lang, "lang", "'zh', 'en' or None")
-             : horn::languageNamed(messageLanguage()).value_or(horn::Language::English);
+             : processHornLanguage();
     if (!horn::isTabWidth(tabs)) {
-        throw py::value_error("tabs must be a width in mm, 0 or more, not " +
-                              std::string(py::repr(py::float_(tabs))));
+        throw py::value_error(tr("tabs must be a width in mm, 0 or more, not %1",
+                                 {std::string(py::repr(py::float_(tabs)))})
+                                  .text());
     }
-    const horn::GeometryResult geometry = horn::hornGeometry(d.inputs, d.horn, flare, wall);
+    // Refused in varnoke-calc's words: what was not done, then why.
+    const auto refused = [](const std::string& reason) {
+        return py::value_error(tr("%1: %2", {tr("nothing exported").text(), reason}).text());
+    };
+    const horn::GeometryResult geometry =
+        horn::hornGeometry(d.inputs, d.horn, flare, wall, processHornLanguage());
     if (!geometry.geometry) {
-        throw py::value_error(geometry.refusalText);
+        throw refused(geometry.refusalReason);
     }
     const horn::ExportResult exported = horn::exportHorn(
-        exportKind, *geometry.geometry, {.page = pageSize, .language = language, .tabs = tabs});
+        exportKind, *geometry.geometry, {.page = pageSize, .language = language, .tabs = tabs},
+        processHornLanguage());
     if (exported.refusal != horn::Refusal::None) {
-        throw py::value_error(exported.refusalText);
+        throw refused(exported.refusalReason);
     }
     return py::bytes(exported.bytes);
 }
 
 std::string formatOne(double value) {
+    const ProcessLanguage language;
     if (!std::isfinite(value)) {
-        throw py::value_error("value: " + std::string(py::repr(py::float_(value))) +
-                              " is not a finite number");
+        throw py::value_error(
+            tr("%1: %2 is not a finite number", {"value", std::string(py::repr(py::float_(value)))})
+                .text());
     }
     return formatNumber(value);
 }
@@ -247,7 +289,7 @@ Level decibelLevel(const py::handle& db) {
     const auto plainLevel = [](const std::string& written) {
         const std::optional<ExactDecimal> decimal = readPlainExactDecimal(written);
         if (!decimal) {
-            throw py::value_error("db: " + written + " is not a decimal");
+            throw py::value_error(tr("%1: %2 is not a decimal", {"db", written}).text());
         }
         return Level{*decimal, written};
     };
@@ -255,22 +297,26 @@ Level decibelLevel(const py::handle& db) {
         return plainLevel(py::str(db));
     }
     if (!PyNumber_Check(db.ptr())) {
-        throw py::type_error("db: expected a number or a text, not " +
-                             std::string(py::str(py::type::of(db).attr("__name__"))));
+        throw py::type_error(tr("%1: expected a number or a text, not %2",
+                                {"db", std::string(py::str(py::type::of(db).attr("__name__")))})
+                                 .text());
     }
     const py::float_ value(py::reinterpret_borrow<py::object>(db));
     if (!std::isfinite(value.cast<double>())) {
-        throw py::value_error("db: " + std::string(py::repr(db)) + " is not a finite number");
+        throw py::value_error(
+            tr("%1: %2 is not a finite number", {"db", std::string(py::repr(db))}).text());
     }
     return plainLevel(py::repr(value));
 }
 
 double gainFromDb(const py::object& db) {
+    const ProcessLanguage language;
     const Level level = decibelLevel(db);
     const double gain = gainFromDecibels(level.decimal);
     // As design() refuses a gain beyond the double range, this refuses to make one.
     if (!std::isfinite(gain)) {
-        throw py::value_error("db: the gain for " + level.shown + " dB is beyond the double range");
+        throw py::value_error(
+            tr("db: the gain for %1 dB is beyond the double range", {level.shown}).text());
     }
     return gain;
 }
@@ -388,7 +434,7 @@ std::vector<py::ssize_t> commonShape(const std::array<py::array_t<double>, N>& i
     const std::vector<py::ssize_t> shape(inputs[0].shape(), inputs[0].shape() + inputs[0].ndim());
     for (const auto& input : inputs) {
         if (std::vector<py::ssize_t>(input.shape(), input.shape() + input.ndim()) != shape) {
-            throw py::value_error("the arrays must have one shape");
+            throw py::value_error(tr("the arrays must have one shape").text());
         }
     }
     return shape;
@@ -398,6 +444,7 @@ std::vector<py::ssize_t> commonShape(const std::array<py::array_t<double>, N>& i
 // each allocated once before the loop, which runs without the GIL.
 py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
                       py::array_t<double> gain, bool withTexts) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, kHornInputCount> inputs{a, b, freq, gain};
     const std::vector<py::ssize_t> shape = commonShape(inputs);
 
@@ -445,8 +492,9 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
         }
     }
     if (badInput) {
-        throw py::value_error(inputName(*badInput) + ": the value at " + indexText(k, shape) +
-                              " is not a finite number");
+        throw py::value_error(tr("%1: the value at %2 is not a finite number",
+                                 {inputName(*badInput), indexText(k, shape)})
+                                  .text());
     }
     if (withTexts) {
         result["texts"] = texts;
@@ -483,8 +531,9 @@ void forEachHorn(const std::array<py::array_t<double>, N>& inputs, Each each) {
         }
     }
     if (refusal != horn::AnalysisRefusal::None) {
-        throw py::value_error("the horn at " + indexText(k, shape) + ": " +
-                              std::string(horn::refusalText(refusal)));
+        throw py::value_error(tr("the horn at %1: %2",
+                                 {indexText(k, shape), trShared(horn::refusalText(refusal)).text()})
+                                  .text());
     }
 }
 
@@ -493,6 +542,7 @@ void forEachHorn(const std::array<py::array_t<double>, N>& inputs, Each each) {
 py::dict analyzeArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> A,
                        py::array_t<double> B, py::array_t<double> P, py::array_t<double> freq,
                        py::array_t<double> distance) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, 7> inputs{a, b, A, B, P, freq, distance};
     const std::vector<py::ssize_t> shape = commonShape(inputs);
     py::dict result;
@@ -519,6 +569,7 @@ py::dict analyzeArrays(py::array_t<double> a, py::array_t<double> b, py::array_t
 py::tuple patternArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> A,
                         py::array_t<double> B, py::array_t<double> P, py::array_t<double> freq,
                         py::array_t<double> distance, py::array_t<double> theta) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, 8> inputs{a, b, A, B, P, freq, distance, theta};
     const std::vector<py::ssize_t> shape = commonShape(inputs);
     py::array_t<double> e(shape);
@@ -690,9 +741,11 @@ py::dict dishArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<do
 
 // The horn a design gives, (A, B, P), with the flare length "L" or "corrected".
 py::tuple designHornShape(const Design& d, const std::string& length) {
+    const ProcessLanguage language;
     const horn::FlareLength flare =
         named(horn::flareLengthNamed, length, "length", "'L' or 'corrected'");
-    const horn::GeometryResult geometry = horn::hornGeometry(d.inputs, d.horn, flare, 1.0);
+    const horn::GeometryResult geometry =
+        horn::hornGeometry(d.inputs, d.horn, flare, 1.0, processHornLanguage());
     if (!geometry.geometry) {
         throw py::value_error(geometry.refusalText);
     }
@@ -708,6 +761,23 @@ PYBIND11_MODULE(_core, module) {
     using namespace varnoke::python;
 
     module.doc() = "The Varnoke calculation core: the window's designs and digits.";
+    module.def(
+        "_message",
+        [](const std::string& english, const std::vector<std::string>& arguments) {
+            const ProcessLanguage language;
+            std::string text = trShared(english).text();
+            for (std::size_t i = arguments.size(); i-- > 0;) {
+                const std::string placeholder = "%" + std::to_string(i + 1);
+                for (std::size_t at = text.find(placeholder); at != std::string::npos;
+                     at = text.find(placeholder, at + arguments[i].size())) {
+                    text.replace(at, placeholder.size(), arguments[i]);
+                }
+            }
+            return text;
+        },
+        py::arg("english"), py::arg("arguments"),
+        "A message of the package in the process's language, %1, %2, ... replaced by the "
+        "arguments.");
     module.attr("__version__") = VARNOKE_VERSION;
     module.attr("TEXT_WIDTH") = kTextWidth;
     py::tuple inputNames(kHornInputCount);

@@ -19,6 +19,9 @@ xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-heade
     --output="$work/messages.pot" \
     $(cd "$source_dir" && find i18n tables cli web python/src -name '*.cpp' -o -name '*.h' | sort |
       sed "s|^|$source_dir/|")
+# The Python package's own messages, which it translates through _message.
+xgettext --language=Python --from-code=UTF-8 --keyword=_message --omit-header --join-existing \
+    --output="$work/messages.pot" "$source_dir"/python/src/varnoke/*.py
 count="$(grep -c '^msgid ' "$work/messages.pot")"
 [ "$count" -ge 25 ] || { echo "FAIL: only $count messages found in the sources"; exit 1; }
 

@@ -75,6 +75,7 @@ def test_path_writes_the_file(tmp_path):
     assert target.read_bytes().startswith(b"<?xml")
 
 
+@pytest.mark.parametrize("language, nothing", [("en", "nothing exported: "), ("zh", "未导出任何内容：")])
 @pytest.mark.parametrize("inputs, keywords, arguments", [
     ((22.86, 10.16, 0, 100), {}, []),
     ((13.5, 10.16, 10, 1), {}, []),
@@ -82,15 +83,18 @@ def test_path_writes_the_file(tmp_path):
     ((22.86, 10.16, 10, 1), {"length": "corrected"}, ["--length", "corrected"]),
     ((22.86, 200, 10, 100), {}, []),
 ])
-def test_stopped_and_meaningless_designs_raise_the_programs_text(program, inputs, keywords,
+def test_stopped_and_meaningless_designs_raise_the_programs_text(program, speak_in, language,
+                                                                 nothing, inputs, keywords,
                                                                  arguments):
+    # In the process's language, as the program speaks it under the same locale.
+    speak_in(language)
     d = varnoke.design(*inputs)
     texts = [str(x) for x in inputs]
     done = program("--a", texts[0], "--b", texts[1], "--freq", texts[2], "--gain", texts[3],
-                   "--export", "stl", "--output", "-", *arguments)
+                   "--export", "stl", "--output", "-", *arguments, language=language)
     assert done.returncode == 3
     message = done.stderr.strip().removeprefix("varnoke-calc: ")
-    assert message.startswith("nothing exported: ")
+    assert message.startswith(nothing)
     with pytest.raises(ValueError) as raised:
         varnoke.export(d, "stl", **keywords)
     assert str(raised.value) == message
@@ -146,11 +150,12 @@ def test_a_decimal_comma_set_in_python_changes_no_byte(source_dir, tmp_path):
         assert locale.localeconv()["decimal_point"] == ","
         in_german = [varnoke.export(d, kind, **keywords) for kind, keywords in cases]
     finally:
-        locale.setlocale(locale.LC_ALL, saved_locale)
+        # The folder first: the locale the test started in may come from the caller's LOCPATH.
         if saved_path is None:
             os.environ.pop("LOCPATH")
         else:
             os.environ["LOCPATH"] = saved_path
+        locale.setlocale(locale.LC_ALL, saved_locale)
     for (kind, keywords), c_bytes, german_bytes in zip(cases, in_c, in_german):
         assert german_bytes == c_bytes, (kind, keywords)
 

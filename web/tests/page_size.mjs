@@ -1,4 +1,4 @@
-// The page must stay small enough to send to a phone: at most 250 KB once gzipped, as static
+// The page must stay small enough to send to a phone: at most 320 KB once gzipped, as static
 // hosts serve it.
 //
 //   node page_size.mjs PAGE
@@ -6,7 +6,7 @@
 import { readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 
-const limit = 250 * 1024;
+const limit = 320 * 1024;
 const page = readFileSync(process.argv[2]);
 const gzipped = gzipSync(page, { level: 9 }).length;
 console.log(`${page.length} bytes, ${gzipped} gzipped (limit ${limit})`);

@@ -909,9 +909,10 @@ async function analysisShown(page) {
       bandPoints: polylines("band-plot").map((p) => p.split(" ").length),
       patternPoints: polylines("pattern-plot").map((p) => p.split(" ").length),
       patternStart: polylines("pattern-plot").map((p) => p.split(" ")[0]),
-      table: [...document.querySelectorAll("#AnalysisTable tbody tr")].map((row) =>
-        [...row.cells].map((cell) => cell.textContent),
-      ),
+      table: [...document.querySelectorAll("#AnalysisTable tbody tr")].map((row) => [
+        ...[...row.cells].map((cell) => cell.textContent),
+        row.cells[0].title,
+      ]),
       windowBox: JSON.stringify(document.querySelector("main.window").getBoundingClientRect()),
       below:
         section.getBoundingClientRect().top >=
@@ -950,16 +951,30 @@ test("a complete calculation opens 性能分析 below the window, drawn and tabl
   same(shown.bandPoints, [86], "the band plot's points");
   same(shown.patternPoints, [181, 181], "the patterns' points, 0 to 90 degrees by 0.5");
   same(shown.patternStart[0], shown.patternStart[1], "both planes start on the axis at 0 dB");
-  // The row of varnoke-calc at the design frequency, with the units its text format shows.
+  // The row of varnoke-calc at the design frequency, in the words and units its text format
+  // shows under a Chinese locale, each with the CSV column it is.
   const [expected] = csvRows(nativeAnalysis(design, design[2]));
-  const units = { at: "GHz", directivity_dbi: "dBi", far_field: "mm" };
-  for (const name of ["hpbw_e", "hpbw_h", "bw10_e", "bw10_h"]) units[name] = "deg";
-  for (const name of ["sidelobe_e", "sidelobe_h"]) units[name] = "dB";
+  const labels = {
+    at: ["频率", "GHz"],
+    directivity: ["方向性系数", ""],
+    directivity_dbi: ["方向性系数", "dBi"],
+    efficiency: ["口径效率", ""],
+    s: ["E 面相位误差 s", ""],
+    t: ["H 面相位误差 t", ""],
+    hpbw_e: ["E 面半功率波束宽度", "°"],
+    hpbw_h: ["H 面半功率波束宽度", "°"],
+    bw10_e: ["E 面 −10 dB 波束宽度", "°"],
+    bw10_h: ["H 面 −10 dB 波束宽度", "°"],
+    sidelobe_e: ["E 面副瓣电平", "dB"],
+    sidelobe_h: ["H 面副瓣电平", "dB"],
+    far_field: ["远场距离", "mm"],
+  };
   same(
     shown.table,
     Object.entries(expected)
       .slice(7)
-      .map(([name, text]) => [name, text || "—", text ? (units[name] ?? "") : ""]),
+      .map(([name, text]) => [labels[name][0], text || "—", text ? labels[name][1] : "",
+        `CSV 列名：${name}`]),
     "the table",
   );
 });
@@ -994,16 +1009,12 @@ test("a wrong band or distance says why and marks its field; an incomplete desig
   await typeInputs(page, workedExamples[0]);
   await calculateByHand(page);
   const cases = [
-    ["AnalysisBand", "8:9", "频段：'8:9' is not a range START:STOP:STEP"],
-    ["AnalysisBand", "5:9:1", "频段：the frequency must be above the feed's TE10 cut-off c/(2a) (5 GHz)"],
-    ["AnalysisDistance", "0", "距离：the distance must be greater than 0"],
-    ["AnalysisDistance", "0.0005", "距离：the distance must be at least 0.001 mm"],
-    [
-      "AnalysisBand",
-      "300000:300001:1",
-      "频段：the aperture's A and B must each be at most 10000 wavelengths at the frequency (300000 GHz)",
-    ],
-    ["AnalysisDistance", "far", "距离：'far' is not a number"],
+    ["AnalysisBand", "8:9", "频段：'8:9' 不是 START:STOP:STEP 形式的范围"],
+    ["AnalysisBand", "5:9:1", "频段：频率必须高于馈电波导 TE10 模的截止频率 c/(2a)（5 GHz）"],
+    ["AnalysisDistance", "0", "距离：距离必须大于 0"],
+    ["AnalysisDistance", "0.0005", "距离：距离不能小于 0.001 mm"],
+    ["AnalysisBand", "300000:300001:1", "频段：口径的 A 和 B 都不能超过该频率下的 10000 个波长（300000 GHz）"],
+    ["AnalysisDistance", "far", "距离：'far' 不是有效数值"],
   ];
   for (const [id, text, error] of cases) {
     await typeAnalysisField(page, id, text);

@@ -28,6 +28,13 @@ from ._core import Design, __version__, design, format_number, gain_from_db
 from ._core import _INPUT_NAMES, _analyze_arrays, _design_arrays, _export, _pattern_arrays
 from ._core import _HALF_POWER_DB, _OPTIMUM_PHASE, _beamwidth_arrays, _dish_arrays
 from ._core import _dish_feed_arrays, _exact_arrays
+from ._core import _message as _core_message
+
+
+def _message(english: str, *arguments: str) -> str:
+    """The message in the process's language, as the module's other errors are."""
+    return _core_message(english, list(arguments))
+
 
 __all__ = [
     "Design",
@@ -53,8 +60,8 @@ def _as_float_array(value: ArrayInput, name: str, function: str = "design_many")
     array = np.asarray(value)
     if array.dtype.kind not in "biuf":
         raise TypeError(
-            f"{name}: {function} takes numbers, not an array of {array.dtype}; "
-            "read texts with design()"
+            _message("%1: %2 takes numbers, not an array of %3; read texts with design()",
+                     name, function, str(array.dtype))
         )
     return array.astype(np.float64, copy=False)
 
@@ -65,7 +72,7 @@ def _broadcast(values, names, function: str):
         return np.broadcast_arrays(*arrays)
     except ValueError:
         shapes = ", ".join(f"{name} {array.shape}" for name, array in zip(names, arrays))
-        raise ValueError(f"the inputs cannot be broadcast together: {shapes}") from None
+        raise ValueError(_message("the inputs cannot be broadcast together: %1", shapes)) from None
 
 
 _HORN_NAMES = ("a", "b", "A", "B", "P", "freq", "distance")

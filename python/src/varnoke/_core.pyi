@@ -1,4 +1,4 @@
-from typing import Dict, Optional, Tuple, Union
+from typing import Dict, List, Optional, Tuple, Union
 
 import numpy as np
 
@@ -63,6 +63,10 @@ def _export(
     lang: Optional[str],
     tabs: float,
 ) -> bytes: ...
+
+def _message(english: str, arguments: List[str]) -> str:
+    """A message of the package in the process's language, %1, %2, ... replaced by the
+    arguments."""
 
 def format_number(value: float) -> str:
     """The window's text for a finite value."""
