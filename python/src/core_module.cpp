@@ -662,7 +662,7 @@ void forEachJob(const std::array<py::array_t<double>, N>& inputs, Job job) {
         }
     }
     if (!refusal.empty()) {
-        throw py::value_error("the job at " + indexText(k, shape) + ": " + refusal);
+        throw py::value_error(tr("the job at %1: %2", {indexText(k, shape), refusal}).text());
     }
 }
 
@@ -671,12 +671,13 @@ std::string sized(const horn::JobOutcome& outcome, double freq, double fOverD,
     if (outcome.refusal == horn::JobRefusal::None) {
         storeJobHorn(outcome.horn, freq, fOverD, out, k);
     }
-    return horn::jobRefusalText(outcome);
+    return trShared(horn::jobRefusalText(outcome)).text();
 }
 
 // size_exact after broadcasting: a, b, freq, gain and the phase constants s and t.
 py::dict exactArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
                      py::array_t<double> gain, py::array_t<double> s, py::array_t<double> t) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, 6> inputs{a, b, freq, gain, s, t};
     py::dict result;
     const JobColumns out = jobColumns(result, commonShape(inputs), false);
@@ -689,6 +690,7 @@ py::dict exactArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<d
 // size_to_beamwidths after broadcasting: the level as a power ratio.
 py::dict beamwidthArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
                          py::array_t<double> e, py::array_t<double> h, py::array_t<double> level) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, 6> inputs{a, b, freq, e, h, level};
     py::dict result;
     const JobColumns out = jobColumns(result, commonShape(inputs), false);
@@ -702,6 +704,7 @@ py::dict beamwidthArrays(py::array_t<double> a, py::array_t<double> b, py::array
 // size_dish_feed after broadcasting: the taper as a power ratio, NaN for the best feed.
 py::dict dishFeedArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> freq,
                         py::array_t<double> fOverD, py::array_t<double> taper) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, 5> inputs{a, b, freq, fOverD, taper};
     py::dict result;
     const JobColumns out = jobColumns(result, commonShape(inputs), true);
@@ -717,6 +720,7 @@ py::dict dishFeedArrays(py::array_t<double> a, py::array_t<double> b, py::array_
 py::dict dishArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<double> A,
                     py::array_t<double> B, py::array_t<double> P, py::array_t<double> freq,
                     py::array_t<double> fOverD) {
+    const ProcessLanguage language;
     const std::array<py::array_t<double>, 7> inputs{a, b, A, B, P, freq, fOverD};
     py::dict result;
     const std::vector<py::ssize_t> shape = commonShape(inputs);
@@ -728,13 +732,13 @@ py::dict dishArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<do
         const horn::HornShape horn{v[0], v[1], v[2], v[3], v[4]};
         if (const horn::AnalysisRefusal refusal = horn::checkAnalysis(horn, v[5], kFarField);
             refusal != horn::AnalysisRefusal::None) {
-            return std::string(horn::refusalText(refusal));
+            return trShared(horn::refusalText(refusal)).text();
         }
         const horn::DishResult dish = horn::dishFigures(horn, v[5], v[6]);
         for (std::size_t c = 0; c < out.size(); ++c) {
             out[c][k] = dish.figures.*horn::kDishColumns[c].value;
         }
-        return horn::jobRefusalText(dish.refusal, dish.reach);
+        return trShared(horn::jobRefusalText(dish.refusal, dish.reach)).text();
     });
     return result;
 }

@@ -277,7 +277,7 @@ def size_dish_feed(
     """
     best = isinstance(taper, str)
     if best and taper != "best":
-        raise ValueError(f"taper must be a level in dB or 'best', not {taper!r}")
+        raise ValueError(_message("taper must be a level in dB or 'best', not %1", repr(taper)))
     names = ("a", "b", "freq", "f_over_d", "taper")
     arrays = _broadcast((a, b, freq, f_over_d, np.nan if best else taper), names,
                         "size_dish_feed")
