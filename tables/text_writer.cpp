@@ -5,6 +5,8 @@
 #include "tables/visible_text.h"
 #include "tables/writer_parts.h"
 
+#include "i18n/messages.h"
+
 #include <array>
 #include <string>
 
@@ -17,7 +19,13 @@ class TextWriter final : public LayoutWriter {
 public:
     TextWriter(const OutputLayout& layout, BufferedSink& out)
         : LayoutWriter(layout, out)
-        , m_resultLines(resultLabels(), resultEnds()) {}
+        , m_resultLines(resultLabels(), resultEnds()) {
+        // A batch row's heading in the user's words, around its number; made once.
+        const std::string heading = tr("row %1: ", {"%1"}).text();
+        const std::size_t number = heading.find("%1");
+        m_rowBefore = heading.substr(0, number);
+        m_rowAfter = number == std::string::npos ? "" : heading.substr(number + 2);
+    }
 
     void write(const DesignRow& row) override {
         const DesignOutcome& outcome = *row.outcome;
@@ -34,21 +42,31 @@ public:
         if (outcome.kind != DesignOutcome::Kind::Complete) {
             appendLabel(out, "stop");
             out.append(outcomeCode(outcome), ": ");
-            appendVisible(out, outcomeMessage(row), true);
+            appendVisible(out, shownMessage(row), true);
             out.append('\n');
         }
         out.commit();
     }
 
 private:
+    // Text is for a person: a broken row's problem in the user's language, where CSV and JSON
+    // keep it in English as data.
+    static std::string_view shownMessage(const DesignRow& row) {
+        if (row.outcome->kind == DesignOutcome::Kind::BadRow && row.shownProblem != nullptr) {
+            return row.shownProblem->text();
+        }
+        return outcomeMessage(row);
+    }
+
     static std::size_t mostBytes(const DesignRow& row) {
         // The heading's words and numbers, and a line for each result with its label and unit.
-        constexpr std::size_t kFixedBytes = 128;
+        // With the row's heading, in any language the catalogue has.
+        constexpr std::size_t kFixedBytes = 160;
         constexpr std::size_t kMostResultLine = 2 + kLabelWidth + kFormattedNumberCapacity + 8;
         const DesignOutcome& outcome = *row.outcome;
         std::size_t most = kFixedBytes + kHornResultCount * kMostResultLine + outcome.gain.size();
         if (outcome.kind != DesignOutcome::Kind::Complete) {
-            most += outcomeCode(outcome).size() + mostVisibleBytes(outcomeMessage(row).size());
+            most += outcomeCode(outcome).size() + mostVisibleBytes(shownMessage(row).size());
         }
         for (std::string_view input : row.inputs) {
             most += mostVisibleBytes(input.size()) + 10;
@@ -66,7 +84,8 @@ private:
     void writeHeading(LineBuffer& out, const DesignRow& row, bool visibleInputs) {
         if (m_layout.batch) {
             char digits[kMostNumberBytes];
-            out.append("row ", std::string_view(digits, numberText(row.number, digits)), ": ");
+            out.append(m_rowBefore, std::string_view(digits, numberText(row.number, digits)),
+                       m_rowAfter);
         }
         for (std::size_t i = 0; i < kInputCount; ++i) {
             const std::string_view blank = i > 0 ? " " : "";
@@ -114,6 +133,8 @@ private:
     }
 
     ResultFrames m_resultLines;
+    std::string m_rowBefore;
+    std::string m_rowAfter;
 };
 
 } // namespace

@@ -204,5 +204,28 @@ TEST(LanguageTest, TheAnalysisIsWordedInTheUsersLanguageAndItsColumnsAreNot) {
     }
 }
 
+// Text output is for a person: a batch's rows and a broken row's problem in the user's words,
+// where the CSV's message column keeps them in English as data.
+TEST(LanguageTest, ABatchAsTextSpeaksTheUsersLanguage) {
+    const std::string batch = "a,b,freq,gain\n22.86,10.16,10\n22.86,10.16,10,100\n";
+    const testing::RunResult chinese = runIn("zh", {"--input", "-"}, batch);
+    const testing::RunResult english = runIn("en", {"--input", "-"}, batch);
+    EXPECT_EQ(chinese.out.rfind("第 2 行：a=22.86 b=10.16 freq=10 gain=\n"
+                                "  stop        bad_row: 有 3 个字段，而表头有 4 个\n\n"
+                                "第 3 行：a=22.86 ",
+                                0),
+              0u)
+        << chinese.out;
+    EXPECT_EQ(english.out.rfind("row 2: a=22.86 b=10.16 freq=10 gain=\n"
+                                "  stop        bad_row: has 3 fields where the header has 4\n\n"
+                                "row 3: a=22.86 ",
+                                0),
+              0u)
+        << english.out;
+    // The results' lines are the same in both.
+    EXPECT_EQ(chinese.out.substr(chinese.out.find("A           ")),
+              english.out.substr(english.out.find("A           ")));
+}
+
 } // namespace
 } // namespace varnoke::cli
