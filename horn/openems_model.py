@@ -20,26 +20,92 @@ C0 = 299792458.0
 PML_CELLS = 8
 
 
+def reader_is_chinese():
+    """Whether the script speaks to a Chinese reader, chosen as varnoke-calc chooses: the
+    locale LC_ALL, LC_MESSAGES or LANG names (the first one set), Windows' display language."""
+    for name in ("LC_ALL", "LC_MESSAGES", "LANG"):
+        value = os.environ.get(name)
+        if value:
+            return value.split("_")[0].split(".")[0].split("-")[0].lower() == "zh"
+    if os.name == "nt":
+        import ctypes
+        return ctypes.windll.kernel32.GetUserDefaultUILanguage() & 0x3FF == 0x04
+    return False
+
+
+# The script's words for a Chinese reader; its JSON line keeps its keys in every language.
+CHINESE = {
+    "Simulate this horn with openEMS.": "用 openEMS 仿真这个喇叭。",
+    "build the model and the engine's setup, then stop": "建好模型和求解器的设置后停止",
+    "compute the results from an earlier run in the same folder":
+        "由同一文件夹中以前的运行计算结果",
+    "engine threads (0, the default: every core)": "求解器的线程数（默认 0：所有核）",
+    "folder for the engine's files, made for it (or left by an earlier run, then emptied)":
+        "求解器文件的文件夹，为它新建（或是以前运行留下的，会先清空）",
+    "simulate the horn at this frequency in GHz (default: the design's)":
+        "在这个频率（GHz）上仿真喇叭（默认：设计频率）",
+    "cells per wavelength along the broad-wall axis and the horn's axis":
+        "沿长边方向和喇叭轴向每个波长的网格数",
+    "cells per wavelength along the narrow-wall (E-plane) axis inside the horn":
+        "喇叭内沿宽边（E 面）方向每个波长的网格数",
+    "the far-field box's clearance around the horn, in wavelengths":
+        "近场到远场变换箱与喇叭的间距，以波长计",
+    "stop once the field energy fell by this many dB": "场能量下降这么多 dB 后停止",
+    "mesh: %d x %d x %d = %.2f M cells": "网格：%d × %d × %d = %.2f 百万个单元",
+    "dry run: model built in %s, nothing simulated": "试运行：模型已建在 %s 中，未作仿真",
+    "error: the feed is too short for the port at this mesh": "错误：在这种网格下馈电段太短，放不下端口",
+    "error: %.4g GHz is at or below the feed's TE10 cutoff, %.4g GHz":
+        "错误：%.4g GHz 不高于馈电波导 TE10 模的截止频率 %.4g GHz",
+    "error: cannot read the recorded fields of face %d": "错误：无法读取第 %d 个面记录的场",
+    "error: %s holds files of its own; give an empty or new --workdir":
+        "错误：%s 中有别的文件；请给出一个空的或新的 --workdir",
+    "error: the port's voltage stayed zero: the engine dropped the excitation":
+        "错误：端口电压一直为零：求解器丢掉了激励",
+    "error: the far field carries %.4g W but %.4g W left the far-field box":
+        "错误：远场携带 %.4g W，而离开近场到远场变换箱的是 %.4g W",
+    "frequency": "频率",
+    "directivity": "方向性系数",
+    "gain": "增益",
+    "E-plane HPBW": "E 面半功率波束宽度",
+    "H-plane HPBW": "H 面半功率波束宽度",
+    "deg": "°",
+}
+SPEAK_CHINESE = reader_is_chinese()
+
+
+def words(english):
+    return CHINESE.get(english, english) if SPEAK_CHINESE else english
+
+
+def figure(label, value, unit):
+    """One line of the results, its label in a column 19 wide as a terminal shows it."""
+    import unicodedata
+    label = words(label)
+    width = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in label)
+    unit = words(unit)
+    return label + " " * max(1, 19 - width) + value + ("" if unit == "°" else " ") + unit
+
+
 def parse_arguments():
-    parser = argparse.ArgumentParser(description="Simulate this horn with openEMS.")
+    parser = argparse.ArgumentParser(description=words("Simulate this horn with openEMS."))
     parser.add_argument("--dry-run", action="store_true",
-                        help="build the model and the engine's setup, then stop")
+                        help=words("build the model and the engine's setup, then stop"))
     parser.add_argument("--results-only", action="store_true",
-                        help="compute the results from an earlier run in the same folder")
+                        help=words("compute the results from an earlier run in the same folder"))
     parser.add_argument("--threads", type=int, default=0,
-                        help="engine threads (0, the default: every core)")
+                        help=words("engine threads (0, the default: every core)"))
     parser.add_argument("--workdir", default=os.path.splitext(os.path.abspath(__file__))[0] + "_run",
-                        help="folder for the engine's files, made for it (or left by an earlier run, then emptied)")
+                        help=words("folder for the engine's files, made for it (or left by an earlier run, then emptied)"))
     parser.add_argument("--frequency", type=float, default=FREQUENCY_GHZ,
-                        help="simulate the horn at this frequency in GHz (default: the design's)")
+                        help=words("simulate the horn at this frequency in GHz (default: the design's)"))
     parser.add_argument("--cells", type=float, default=CELLS_PER_WAVELENGTH,
-                        help="cells per wavelength along the broad-wall axis and the horn's axis")
+                        help=words("cells per wavelength along the broad-wall axis and the horn's axis"))
     parser.add_argument("--e-plane-cells", type=float, default=E_PLANE_CELLS_PER_WAVELENGTH,
-                        help="cells per wavelength along the narrow-wall (E-plane) axis inside the horn")
+                        help=words("cells per wavelength along the narrow-wall (E-plane) axis inside the horn"))
     parser.add_argument("--box-margin", type=float, default=0.5,
-                        help="the far-field box's clearance around the horn, in wavelengths")
+                        help=words("the far-field box's clearance around the horn, in wavelengths"))
     parser.add_argument("--end-criteria-db", type=float, default=END_CRITERIA_DB,
-                        help="stop once the field energy fell by this many dB")
+                        help=words("stop once the field energy fell by this many dB"))
     return parser.parse_args()
 
 
@@ -105,7 +171,7 @@ class Model:
         self.port_start = self.z[PML_CELLS + 2]
         self.port_stop = self.z[PML_CELLS + 6]
         if self.port_stop >= 0:
-            sys.exit("error: the feed is too short for the port at this mesh")
+            sys.exit(words("error: the feed is too short for the port at this mesh"))
         self.box_z_start = self.z[PML_CELLS + 3]
 
     def cell_count(self):
@@ -160,7 +226,7 @@ def build(model, options):
     f0 = options.frequency * 1e9
     cutoff = C0 / (2 * A_FEED * 1e-3)
     if f0 <= cutoff * 1.05:
-        sys.exit("error: %.4g GHz is at or below the feed's TE10 cutoff, %.4g GHz"
+        sys.exit(words("error: %.4g GHz is at or below the feed's TE10 cutoff, %.4g GHz")
                  % (options.frequency, cutoff / 1e9))
     bandwidth = min(0.3 * f0, 0.8 * (f0 - cutoff))
     fdtd.SetGaussExcite(f0, bandwidth)
@@ -245,7 +311,7 @@ def far_field(box, workdir, f0, theta, phi):
     while os.path.exists(os.path.join(workdir, "%s_%d.h5" % (box.e_file, face))):
         if not transform.AnalyseFile(os.path.join(workdir, "%s_%d.h5" % (box.e_file, face)),
                                      os.path.join(workdir, "%s_%d.h5" % (box.h_file, face))):
-            sys.exit("error: cannot read the recorded fields of face %d" % face)
+            sys.exit(words("error: cannot read the recorded fields of face %d") % face)
         face += 1
     path = os.path.join(workdir, "far_field.h5")
     transform.Write2HDF5(path)
@@ -265,7 +331,8 @@ def prepare_workdir(workdir):
     emptied; any other folder with files in it is left alone, as it may be the user's."""
     if os.path.isdir(workdir) and os.listdir(workdir):
         if not os.path.exists(os.path.join(workdir, MARKER)):
-            sys.exit("error: %s holds files of its own; give an empty or new --workdir" % workdir)
+            sys.exit(words("error: %s holds files of its own; give an empty or new --workdir")
+                     % workdir)
         shutil.rmtree(workdir)
     os.makedirs(workdir, exist_ok=True)
     open(os.path.join(workdir, MARKER), "w").close()
@@ -278,19 +345,20 @@ def main():
     workdir = options.workdir
     if not options.results_only:
         prepare_workdir(workdir)
-    print("mesh: %d x %d x %d = %.2f M cells" % (len(model.x) - 1, len(model.y) - 1,
-                                                  len(model.z) - 1, model.cell_count() / 1e6))
+    print(words("mesh: %d x %d x %d = %.2f M cells") % (len(model.x) - 1, len(model.y) - 1,
+                                                         len(model.z) - 1,
+                                                         model.cell_count() / 1e6))
     sys.stdout.flush()
     if options.dry_run:
         fdtd.Run(workdir, setup_only=True, numThreads=options.threads)
         csx.Write2XML(os.path.join(workdir, "geometry.xml"))
-        print("dry run: model built in %s, nothing simulated" % workdir)
+        print(words("dry run: model built in %s, nothing simulated") % workdir)
         return 0
 
     if not options.results_only:
         fdtd.Run(workdir, numThreads=options.threads)
     if port_voltage_peak(workdir) == 0.0:
-        sys.exit("error: the port's voltage stayed zero: the engine dropped the excitation")
+        sys.exit(words("error: the port's voltage stayed zero: the engine dropped the excitation"))
 
     f0 = options.frequency * 1e9
     port.CalcPort(workdir, np.array([f0]))
@@ -303,7 +371,7 @@ def main():
     # The engine's own total is the power through the box's faces; the far field must carry
     # the same, or the transform went wrong (a face facing inwards, a centre outside the box).
     if not abs(total - float(result.Prad[0])) <= 0.05 * total:
-        sys.exit("error: the far field carries %.4g W but %.4g W left the far-field box"
+        sys.exit(words("error: the far field carries %.4g W but %.4g W left the far-field box")
                  % (total, float(result.Prad[0])))
     directivity = 4 * math.pi * float(result.r) ** 2 * power[0, 0] / total
     directivity_db = 10 * math.log10(directivity)
@@ -313,12 +381,12 @@ def main():
     hpbw_h = half_power_width(*cut(result, power, 0))
     hpbw_e = half_power_width(*cut(result, power, 90))
 
-    print("frequency          %.6g GHz" % options.frequency)
-    print("directivity        %.2f dBi" % directivity_db)
-    print("gain               %.2f dBi" % gain_db)
-    print("S11                %.1f dB" % s11_db)
-    print("E-plane HPBW       %.1f deg" % hpbw_e)
-    print("H-plane HPBW       %.1f deg" % hpbw_h)
+    print(figure("frequency", "%.6g" % options.frequency, "GHz"))
+    print(figure("directivity", "%.2f" % directivity_db, "dBi"))
+    print(figure("gain", "%.2f" % gain_db, "dBi"))
+    print(figure("S11", "%.1f" % s11_db, "dB"))
+    print(figure("E-plane HPBW", "%.1f" % hpbw_e, "deg"))
+    print(figure("H-plane HPBW", "%.1f" % hpbw_h, "deg"))
     print(json.dumps({
         "frequency_GHz": options.frequency,
         "directivity_dBi": round(directivity_db, 3),

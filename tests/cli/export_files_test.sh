@@ -259,5 +259,29 @@ for error in errors:
 sys.exit(1 if errors else 0)
 PYTHON
 done
+
+# The simulation script speaks its reader's language when it runs, as the program does: its
+# help and its printout in Chinese under a Chinese locale, in English otherwise; the JSON line
+# keeps its keys.
+if [ "$kind" = openems ]; then
+    for language in zh en; do
+        if [ "$language" = zh ]; then
+            reader=(LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8)
+            said=("用 openEMS 仿真这个喇叭。" "网格：" "试运行：模型已建在 ")
+        else
+            reader=(LC_ALL=C.UTF-8)
+            said=("Simulate this horn with openEMS." "mesh: " "dry run: model built in ")
+        fi
+        env "${reader[@]}" "$python" "$work/2.py" --help >"$work/help.$language" 2>&1
+        env "${reader[@]}" "$python" "$work/2.py" --dry-run --cells 12 --e-plane-cells 30 \
+            --threads 2 --workdir "$work/language.run" >"$work/dry.$language" 2>&1
+        grep -qF "${said[0]}" "$work/help.$language" ||
+            { echo "FAIL: the script's help in $language: $(head -c 300 "$work/help.$language")" >&2; failures=$((failures + 1)); }
+        for line in "${said[@]:1}"; do
+            grep -qF "$line" "$work/dry.$language" ||
+                { echo "FAIL: the script's '$line' in $language: $(cat "$work/dry.$language")" >&2; failures=$((failures + 1)); }
+        done
+    done
+fi
 [ "$failures" -eq 0 ] || exit 1
 echo "All checks passed."
