@@ -375,8 +375,15 @@
     document.documentElement.setAttribute("data-ready", "");
   }
 
-  // The wasm is inlined as base64, given to the module so that it fetches nothing.
-  const wasmText = atob(document.getElementById("CoreWasm").textContent.trim());
-  const wasmBinary = Uint8Array.from(wasmText, (c) => c.charCodeAt(0));
-  createVarnokeCore({ wasmBinary }).then(start);
+  // The wasm is inlined gzipped, as base64, and given to the module so that it fetches nothing.
+  // Neither the Blob's stream nor the Response that reads it is a request.
+  async function unpackWasm() {
+    const text = atob(document.getElementById("CoreWasm").textContent.trim());
+    const packed = Uint8Array.from(text, (c) => c.charCodeAt(0));
+    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  unpackWasm()
+    .then((wasmBinary) => createVarnokeCore({ wasmBinary }))
+    .then(start);
 })();

@@ -2,7 +2,7 @@
 // and the styles, the scripts and the pictures inlined, so that the page is one file that needs
 // nothing beyond itself.
 //
-//   page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM ASSETS_DIR OUTPUT [RECTS_JSON]
+//   page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM_GZ ASSETS_DIR OUTPUT [RECTS_JSON]
 //
 // RECTS_JSON, for the tests, lists where the window's layout puts each control, in pixels, and
 // the caption it shows.
@@ -281,8 +281,9 @@ void writeFile(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
     using namespace varnoke::page;
     if (argc != 8 && argc != 9) {
-        std::cerr << "usage: page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM ASSETS_DIR OUTPUT "
-                     "[RECTS_JSON]\n";
+        std::cerr
+            << "usage: page_generator TEMPLATE STYLE SCRIPT CORE CORE_WASM_GZ ASSETS_DIR OUTPUT "
+               "[RECTS_JSON]\n";
         return 2;
     }
     try {
@@ -294,7 +295,7 @@ int main(int argc, char** argv) {
         replace(page, "@CONTROLS@", controlsMarkup(assets));
         replace(page, "@CORE@", inlineScript(readFile(argv[4])));
         // The page hands the wasm to the core itself: fetching it, even from a data: address, is
-        // a request that the page's policy refuses.
+        // a request that the page's policy refuses. It comes gzipped; the page unpacks it.
         replace(page, "@CORE_WASM@", base64(readFile(argv[5])));
         replace(page, "@SCRIPT@", inlineScript(readFile(argv[3])));
         writeFile(argv[7], page);

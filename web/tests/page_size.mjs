@@ -1,4 +1,4 @@
-// The page must stay small enough to send to a phone: at most 320 KB once gzipped, as static
+// The page must stay small enough to send to a phone: at most 320 KiB once gzipped, as static
 // hosts serve it.
 //
 //   node page_size.mjs PAGE
