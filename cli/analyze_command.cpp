@@ -6,8 +6,10 @@
 #include "tables/analysis_rows.h"
 #include "tables/decimal_range.h"
 
+#include "horn/dish_feed.h"
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
+#include "horn/horn_jobs.h"
 
 #include <algorithm>
 #include <array>
@@ -65,6 +67,13 @@ public:
         if (options.at) {
             m_at = atFrequencies(*options.at, conventions);
         }
+        if (options.dish) {
+            m_dish = numberOption(*options.dish, "dish", conventions);
+            if (!(*m_dish > 0.0)) {
+                throw UsageError(hornText(horn::jobRefusalText(
+                    horn::JobRefusal::FocalRatioNotPositive, {}, messageHornLanguage())));
+            }
+        }
         if (m_pattern) {
             const horn::AnalysisRefusal refusal =
                 horn::checkPattern(m_step, m_at ? m_at->size() : 1);
@@ -97,6 +106,13 @@ public:
                     why += tr(" (--at %1)", {text});
                 }
                 return why;
+            }
+            if (m_dish) {
+                const horn::DishResult dish = horn::dishFigures(shape, frequency, *m_dish);
+                if (dish.refusal != horn::JobRefusal::None) {
+                    return hornText(
+                        horn::jobRefusalText(dish.refusal, dish.reach, messageHornLanguage()));
+                }
             }
         }
         return std::nullopt;
@@ -143,6 +159,10 @@ private:
                       const std::string& text, double frequency) {
         const horn::HornAnalysis r = horn::analyzeHorn(shape, frequency, m_distance).analysis;
         figureFields(r, text, m_conventions, m_analysis);
+        if (m_dish) {
+            tables::appendDishFields(horn::dishFigures(shape, frequency, *m_dish).figures,
+                                     m_conventions, m_analysis);
+        }
         m_writer.write(columns, m_analysis);
     }
 
@@ -151,6 +171,8 @@ private:
     double m_distance = std::numeric_limits<double>::infinity();
     double m_step = 1.0;
     std::optional<Frequencies> m_at;
+    // --dish: the focal ratio of the dish whose figures follow the analysis's.
+    std::optional<double> m_dish;
     Frequencies m_own;
     tables::AnalysisRowWriter m_writer;
     std::vector<Field> m_analysis;
@@ -164,7 +186,9 @@ bool isAnalysisColumn(std::string_view name) {
     return name == "A" || name == "B" || name == "P" || name == kAtColumn.name ||
            std::any_of(horn::kAnalysisColumns.begin(), horn::kAnalysisColumns.end(),
                        [&](const horn::AnalysisColumn& column) { return column.name == name; }) ||
-           std::any_of(kPatternColumns.begin(), kPatternColumns.end(), named);
+           std::any_of(kPatternColumns.begin(), kPatternColumns.end(), named) ||
+           std::any_of(horn::kDishColumns.begin(), horn::kDishColumns.end(),
+                       [&](const horn::DishColumn& column) { return column.name == name; });
 }
 
 // The analysis of each design of a sweep or a batch, in place of its results: one row per

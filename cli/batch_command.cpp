@@ -38,9 +38,15 @@ struct BatchHeader {
     std::vector<std::size_t> keptFields;
 };
 
-// The layout of a batch: its header's columns, where the inputs stand, and how the gain is given.
-BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSink& err) {
+// A batch's header record and its columns' names, each given once.
+struct HeaderNames {
     Record record;
+    std::vector<std::string_view> names;
+};
+
+HeaderNames readHeaderNames(RecordReader& reader, const std::string& name) {
+    HeaderNames header;
+    Record& record = header.record;
     if (!reader.next(record)) {
         throw IoError(tr("%1 is empty; it needs a header naming the columns a, b, freq and gain "
                          "(or gain_db)",
@@ -49,7 +55,7 @@ BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSi
     if (!record.problem.empty()) {
         throw IoError(tr("%1: cannot read the header: %2", {name, record.shownProblem->text()}));
     }
-    std::vector<std::string_view> names;
+    std::vector<std::string_view>& names = header.names;
     for (std::string_view field : record.fields) {
         const std::string_view columnName = trimBlanks(field);
         if (std::find(names.begin(), names.end(), columnName) != names.end()) {
@@ -59,6 +65,14 @@ BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSi
         }
         names.push_back(columnName);
     }
+    return header;
+}
+
+// The layout of a batch of designs: its header's columns, where the inputs stand, and how the
+// gain is given.
+BatchHeader readHeader(const HeaderNames& headerNames, const std::string& name, BufferedSink& err) {
+    const Record& record = headerNames.record;
+    const std::vector<std::string_view>& names = headerNames.names;
     const auto findColumn = [&](std::string_view columnName) -> std::optional<std::size_t> {
         const auto it = std::find(names.begin(), names.end(), columnName);
         if (it == names.end()) {
@@ -106,7 +120,8 @@ BatchHeader readHeader(RecordReader& reader, const std::string& name, BufferedSi
 } // namespace
 
 int runBatch(const Options& options, const NumberConventions& conventions, Environment& system,
-             const DesignWriterMaker& makeWriter, BufferedSink& out, BufferedSink& err) {
+             const DesignWriterMaker& makeWriter, BufferedSink& out, BufferedSink& err,
+             const BatchJobs& jobs) {
     const std::string& path = *options.input;
     std::unique_ptr<ByteSource> file;
     if (path != "-") {
@@ -116,12 +131,20 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     DecodingSource decoded(file ? *file : system.standardInput(), options.encoding, name,
                            [&](const Message& note) { writeMessage(err, note); });
     RecordReader reader(decoded);
-    BatchHeader header = readHeader(reader, name, err);
-    header.layout.output = {.format = options.format,
-                            .delimiter = csvDelimiter(options, conventions),
-                            .byteOrderMark =
-                                options.bom || decoded.hadByteOrderMarkOrLegacyEncoding(),
-                            .decimalSeparator = conventions.decimalSeparator};
+    const HeaderNames names = readHeaderNames(reader, name);
+    const OutputDescription output = {.format = options.format,
+                                      .delimiter = csvDelimiter(options, conventions),
+                                      .byteOrderMark =
+                                          options.bom || decoded.hadByteOrderMarkOrLegacyEncoding(),
+                                      .decimalSeparator = conventions.decimalSeparator};
+    if (jobs) {
+        const std::vector<std::string> columns(names.names.begin(), names.names.end());
+        if (const std::optional<int> status = jobs(columns, name, reader, output)) {
+            return *status;
+        }
+    }
+    BatchHeader header = readHeader(names, name, err);
+    header.layout.output = output;
     const std::unique_ptr<DesignWriter> writer = makeWriter(header.layout);
     writer->writeHeader();
 

@@ -73,24 +73,31 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 } // namespace
 
-int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
-              BufferedSink& err) {
-    const ExportKind kind = exportKindNamed(*options.exportKind);
-    const FlareLength length = flareLengthOption(options.length);
+namespace {
+
+// The export's options, read before any horn is made.
+struct ExportChoices {
+    ExportKind kind;
+    horn::TemplateOptions file;
+    double wall = 1.0;
+};
+
+ExportChoices exportChoices(const Options& options, const NumberConventions& conventions) {
+    ExportChoices choices{exportKindNamed(*options.exportKind), {}, 1.0};
     const PageSize page = pageNamed(options.page);
     const Language language = languageNamed(options.lang);
     const double tabs = millimetres(options.tabs, conventions, 0.0, horn::isTabWidth,
                                     N_("--tabs must be a width in mm, 0 or more, not '%1'"));
-    const double wall = millimetres(options.wall, conventions, 1.0, horn::isWallThickness,
-                                    N_("--wall must be a positive thickness in mm, not '%1'"));
-    const SizedHorn sized =
-        sizedHorn(options, conventions, length, wall, "--export", N_("nothing exported"), err);
-    if (!sized.geometry) {
-        return sized.status;
-    }
+    choices.wall = millimetres(options.wall, conventions, 1.0, horn::isWallThickness,
+                               N_("--wall must be a positive thickness in mm, not '%1'"));
+    choices.file = {.page = page, .language = language, .tabs = tabs};
+    return choices;
+}
+
+int writeExport(const Options& options, const ExportChoices& choices,
+                const horn::HornGeometry& geometry, BufferedSink& out, BufferedSink& err) {
     const horn::ExportResult exported =
-        horn::exportHorn(kind, *sized.geometry, {.page = page, .language = language, .tabs = tabs},
-                         messageHornLanguage());
+        horn::exportHorn(choices.kind, geometry, choices.file, messageHornLanguage());
     if (exported.refusal != horn::Refusal::None) {
         writeMessage(err, tr("%1: %2", {tr("nothing exported").text(),
                                         hornText(exported.refusalReason).text()}));
@@ -102,6 +109,37 @@ int runExport(const Options& options, const NumberConventions& conventions, Buff
         writeFile(*options.output, exported.bytes);
     }
     return kExitComplete;
+}
+
+} // namespace
+
+int runExport(const Options& options, const NumberConventions& conventions, BufferedSink& out,
+              BufferedSink& err) {
+    const ExportChoices choices = exportChoices(options, conventions);
+    const FlareLength length = flareLengthOption(options.length);
+    const SizedHorn sized = sizedHorn(options, conventions, length, choices.wall, "--export",
+                                      N_("nothing exported"), err);
+    if (!sized.geometry) {
+        return sized.status;
+    }
+    return writeExport(options, choices, *sized.geometry, out, err);
+}
+
+int exportJobHorn(const Options& options, const NumberConventions& conventions,
+                  const horn::HornShape& shape, double frequencyGHz, BufferedSink& out,
+                  BufferedSink& err) {
+    const ExportChoices choices = exportChoices(options, conventions);
+    const double wavelength = horn::kSpeedOfLightMmGHz / frequencyGHz;
+    const horn::HornGeometry geometry{.a = shape.a,
+                                      .b = shape.b,
+                                      .A = shape.A,
+                                      .B = shape.B,
+                                      .flareLength = shape.flare,
+                                      .feedLength = horn::kFeedWavelengths * wavelength,
+                                      .wall = choices.wall,
+                                      .frequencyGHz = frequencyGHz,
+                                      .wavelength = wavelength};
+    return writeExport(options, choices, geometry, out, err);
 }
 
 } // namespace varnoke::cli

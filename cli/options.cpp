@@ -32,12 +32,12 @@ struct DelimiterOption {};
 // use, the options that need another, then the inputs, then what an export needs.
 enum class Stage {
     Waveguide,
+    Jobs,
     Unused,
     NeedsCsv,
     NeedsPattern,
     NeedsInput,
     ApertureAlone,
-    ApertureSizes,
     OwnHorn,
     Needs,
     InputsTwice,
@@ -54,6 +54,7 @@ constexpr Commands kDesigns = 1U << static_cast<unsigned>(Command::Designs);
 constexpr Commands kExport = 1U << static_cast<unsigned>(Command::Export);
 constexpr Commands kAnalysis = 1U << static_cast<unsigned>(Command::Analysis);
 constexpr Commands kGivenHorn = 1U << static_cast<unsigned>(Command::GivenHorn);
+constexpr Commands kJob = 1U << static_cast<unsigned>(Command::Job);
 constexpr Commands kAnalyses = kAnalysis | kGivenHorn;
 
 // One rule of an option: in the commands given, the options are refused when refused() holds
@@ -108,12 +109,17 @@ constexpr MessageId kNotWithAperture =
 constexpr MessageId kNeedsCsv = N_("%1 goes with --format csv");
 constexpr MessageId kNeedsExport = N_("%1 goes with --export");
 constexpr MessageId kNeedsSvg = N_("%1 goes with --export svg");
+constexpr MessageId kNotForJob = N_("%1 does nothing with a job, which sizes the flare itself");
+constexpr MessageId kJobAtItsFrequency = N_(
+    "%1 cannot be combined with a job, whose horn is analysed at its frequency in the far field");
+constexpr MessageId kOneJob =
+    N_("--exact, --beamwidth and --dish each size a horn for a job; give one of them");
 
 // The rules of a design input, named on the command line or in the file.
 constexpr std::array<Rule, 4> inputRules(bool required) {
     return {{
-        {Stage::InputsTwice, kDesigns | kExport | kAnalysis, givenWithInput, kWithInput},
-        {Stage::InputsMissing, required ? kDesigns | kExport : 0, missingInput,
+        {Stage::InputsTwice, kDesigns | kExport | kAnalysis | kJob, givenWithInput, kWithInput},
+        {Stage::InputsMissing, required ? kDesigns | kExport | kJob : 0, missingInput,
          N_("missing %1 (or give --input FILE)")},
         {Stage::InputsMissing, required ? kAnalysis : 0, missingInput,
          N_("missing %1 for the horn to analyse")},
@@ -123,13 +129,16 @@ constexpr std::array<Rule, 4> inputRules(bool required) {
 // The gain: given as a ratio or in decibels, one of the two.
 constexpr std::array<Rule, 4> gainRules(bool ratio) {
     return {{
-        {Stage::InputsTwice, kDesigns | kExport | kAnalysis, givenWithInput, kWithInput},
+        {Stage::InputsTwice, kDesigns | kExport | kAnalysis | kJob, givenWithInput, kWithInput},
         {Stage::OwnHorn, kGivenHorn, given, kNotWithAperture},
         {Stage::OneGain, ratio ? kDesigns | kExport | kAnalysis : 0,
          [](const Options& o, std::string_view) {
              return !o.input && o.gain.has_value() == o.gainDb.has_value();
          },
          N_("give exactly one of --gain and --gain-db")},
+        {Stage::Unused, kJob,
+         [](const Options& o, std::string_view name) { return o.isGiven(name) && !o.exact; },
+         N_("%1 goes with --exact; --beamwidth and --dish size the horn without a gain")},
     }};
 }
 
@@ -138,8 +147,8 @@ constexpr std::array<Rule, 4> gainRules(bool ratio) {
 constexpr std::array<Rule, 4> exportRules(Rule analysed, bool svgOnly) {
     return {{
         analysed,
-        {Stage::NeedsExport, kExport, givenWithoutExport, kNeedsExport},
-        {Stage::NeedsSvg, svgOnly ? kExport : 0, givenWithoutSvg, kNeedsSvg},
+        {Stage::NeedsExport, kExport | kJob, givenWithoutExport, kNeedsExport},
+        {Stage::NeedsSvg, svgOnly ? kExport | kJob : 0, givenWithoutSvg, kNeedsSvg},
     }};
 }
 constexpr Rule kUnusedByAnalyses{Stage::Unused, kAnalyses, given, kNotForAnalysis};
@@ -156,7 +165,7 @@ struct OptionEntry {
 
 // Every option, in the order the help lists them, which is also the order in which a mistyped
 // name is matched; with its rules, so that an option and the options it goes with are one row.
-constexpr std::array<OptionEntry, 28> kOptionEntries{{
+constexpr std::array<OptionEntry, 34> kOptionEntries{{
     {"a", &Options::a, 0, inputRules(true)},
     {"b", &Options::b, 0, inputRules(true)},
     {"waveguide",
@@ -186,19 +195,22 @@ constexpr std::array<OptionEntry, 28> kOptionEntries{{
     {"encoding",
      EncodingOption{},
      0,
-     {{{Stage::NeedsInput, kDesigns | kExport, givenWithoutInput,
+     {{{Stage::NeedsInput, kDesigns | kExport | kJob, givenWithoutInput,
         N_("%1 goes with --input; the command line is read as it is")},
        {Stage::NeedsInput, kAnalyses, givenWithoutInput, N_("%1 goes with --input")}}}},
-    {"format", FormatOption{}, 0, {{{Stage::Unused, kExport, givenWithExport, kNotForExport}}}},
+    {"format",
+     FormatOption{},
+     0,
+     {{{Stage::Unused, kExport | kJob, givenWithExport, kNotForExport}}}},
     {"delimiter",
      DelimiterOption{},
      0,
-     {{{Stage::Unused, kExport, givenWithExport, kNotForExport},
+     {{{Stage::Unused, kExport | kJob, givenWithExport, kNotForExport},
        {Stage::NeedsCsv, ~0U, givenWithoutCsv, kNeedsCsv}}}},
     {"bom",
      &Options::bom,
      0,
-     {{{Stage::Unused, kExport, givenWithExport, kNotForExport},
+     {{{Stage::Unused, kExport | kJob, givenWithExport, kNotForExport},
        {Stage::NeedsCsv, ~0U, givenWithoutCsv, kNeedsCsv}}}},
     {"export",
      &Options::exportKind,
@@ -206,21 +218,24 @@ constexpr std::array<OptionEntry, 28> kOptionEntries{{
      {{{Stage::Unused, kAnalyses, given, kNotForAnalysis},
        {Stage::ExportNeeds, kExport, givenWithInput,
         N_("--export writes one design; give --a, --b, --freq and the gain, not --input")},
-       {Stage::ExportNeeds, kExport,
+       {Stage::ExportNeeds, kJob, givenWithInput,
+        N_("--export writes one job's horn; give its inputs on the command line, not --input")},
+       {Stage::ExportNeeds, kExport | kJob,
         [](const Options& o, std::string_view name) { return o.isGiven(name) && !o.output; },
         N_("--export needs --output PATH (or '-' for standard output)")}}}},
     {"output", &Options::output, kExport, exportRules(kUnusedByAnalyses, false)},
     {"wall", &Options::wall, kExport, exportRules(kUnusedByAnalyses, false)},
-    {"length", &Options::length, kExport,
-     exportRules({Stage::OwnHorn, kGivenHorn, given, kNotWithAperture}, false)},
+    {"length",
+     &Options::length,
+     kExport,
+     {{{Stage::OwnHorn, kGivenHorn, given, kNotWithAperture},
+       {Stage::Unused, kJob, given, kNotForJob},
+       exportRules({}, false)[1]}}},
     {"page", &Options::page, kExport, exportRules(kUnusedByAnalyses, true)},
     {"lang", &Options::lang, kExport, exportRules(kUnusedByAnalyses, true)},
     {"tabs", &Options::tabs, kExport, exportRules(kUnusedByAnalyses, true)},
-    {"analyze",
-     &Options::analyze,
-     kAnalysis,
-     {{{Stage::ApertureSizes, kGivenHorn, given,
-        N_("%1 analyses the sized horn; --aperture gives a horn of its own")}}}},
+    // Beside --aperture, --analyze says again what --aperture does.
+    {"analyze", &Options::analyze, kAnalysis},
     {"aperture",
      &Options::aperture,
      kGivenHorn,
@@ -241,15 +256,77 @@ constexpr std::array<OptionEntry, 28> kOptionEntries{{
      &Options::at,
      kAnalysis,
      {{{Stage::Needs, kAnalysis, [](const Options& o, std::string_view) { return !o.analyze; },
-        N_("%1 go with --analyze or --aperture"), "--at, --distance and --pattern"}}}},
-    {"distance", &Options::distance, kAnalysis},
-    {"pattern", &Options::pattern, kAnalysis},
+        N_("%1 go with --analyze or --aperture"), "--at, --distance and --pattern"},
+       {Stage::Unused, kJob, given, kJobAtItsFrequency}}}},
+    {"distance",
+     &Options::distance,
+     kAnalysis,
+     {{{Stage::Unused, kJob, given, kJobAtItsFrequency}}}},
+    {"pattern", &Options::pattern, kAnalysis, {{{Stage::Unused, kJob, given, kJobAtItsFrequency}}}},
     {"step",
      &Options::step,
      kAnalysis,
-     {{{Stage::NeedsPattern, kAnalyses,
+     {{{Stage::Unused, kJob, given, kJobAtItsFrequency},
+       {Stage::NeedsPattern, kAnalyses,
         [](const Options& o, std::string_view name) { return o.isGiven(name) && !o.pattern; },
         N_("%1 goes with --pattern")}}}},
+    // A job: one of --exact, --beamwidth and --dish (as a dish's feed), each with its options.
+    {"exact",
+     &Options::exact,
+     kJob,
+     {{{Stage::Jobs, ~0U,
+        [](const Options& o, std::string_view name) {
+            return o.isGiven(name) && (o.beamwidth || (o.dish && dishIsJob(o)));
+        },
+        kOneJob},
+       {Stage::Unused, kGivenHorn, given, kNotWithAperture},
+       {Stage::OneGain, kJob,
+        [](const Options& o, std::string_view name) {
+            return o.isGiven(name) && !o.input && o.gain.has_value() == o.gainDb.has_value();
+        },
+        N_("%1 needs exactly one of --gain and --gain-db")}}}},
+    {"phase",
+     &Options::phase,
+     0,
+     {{{Stage::Needs, ~0U,
+        [](const Options& o, std::string_view name) { return o.isGiven(name) && !o.exact; },
+        N_("%1 goes with --exact")}}}},
+    {"beamwidth",
+     &Options::beamwidth,
+     kJob,
+     {{{Stage::Jobs, ~0U,
+        [](const Options& o, std::string_view name) {
+            return o.isGiven(name) && o.dish && dishIsJob(o);
+        },
+        kOneJob},
+       {Stage::Unused, kGivenHorn, given, kNotWithAperture},
+       {Stage::InputsTwice, kJob, givenWithInput, kWithInput}}}},
+    {"level",
+     &Options::level,
+     0,
+     {{{Stage::Needs, ~0U,
+        [](const Options& o, std::string_view name) {
+            return o.isGiven(name) && !o.beamwidth && !o.input;
+        },
+        N_("%1 goes with --beamwidth")}}}},
+    {"dish",
+     &Options::dish,
+     kJob,
+     {{{Stage::InputsTwice, kJob, givenWithInput, kWithInput},
+       {Stage::Unused, kAnalyses,
+        [](const Options& o, std::string_view name) {
+            return o.isGiven(name) && (o.pattern || o.distance);
+        },
+        N_("%1 gives the far field's figures beside the analysis's; leave out --pattern and "
+           "--distance")}}}},
+    {"taper",
+     &Options::taper,
+     0,
+     {{{Stage::Needs, ~0U,
+        [](const Options& o, std::string_view name) {
+            return o.isGiven(name) && !o.input && !(o.dish && dishIsJob(o));
+        },
+        N_("%1 goes with --dish sizing a dish's feed (without --analyze or --aperture)")}}}},
     {"locale", &Options::locale, 0},
     {"help", &Options::help, 0},
     {"version", &Options::version, 0},
@@ -410,14 +487,21 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     return Parser(arguments).run();
 }
 
+bool dishIsJob(const Options& options) {
+    return !options.analyze && !options.aperture;
+}
+
 Command commandOf(const Options& options) {
     Commands asked = 0;
     for (const OptionEntry& entry : kOptionEntries) {
-        if (options.isGiven(entry.name)) {
+        if (options.isGiven(entry.name) && (entry.name != "dish" || dishIsJob(options))) {
             asked |= entry.asks;
         }
     }
-    for (const Command command : {Command::GivenHorn, Command::Analysis, Command::Export}) {
+    // A job's horn is analysed anyway, so --analyze beside a job asks for nothing more; with
+    // --export the job's horn is written.
+    for (const Command command :
+         {Command::GivenHorn, Command::Job, Command::Analysis, Command::Export}) {
         if ((asked & (1U << static_cast<unsigned>(command))) != 0) {
             return command;
         }

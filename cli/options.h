@@ -50,6 +50,16 @@ struct Options {
     std::optional<std::string> distance;
     bool pattern = false;
     std::optional<std::string> step;
+    // A horn sized for a job rather than by the window's rule: the exact gain (--exact, with
+    // --phase S,T), beamwidths (--beamwidth E,H with --level DB) or a dish's feed (--dish F/D
+    // with --taper DB|best). --dish beside --analyze or --aperture adds the dish's figures to the
+    // analysis instead.
+    bool exact = false;
+    std::optional<std::string> phase;
+    std::optional<std::string> beamwidth;
+    std::optional<std::string> level;
+    std::optional<std::string> dish;
+    std::optional<std::string> taper;
     bool locale = false;
     bool help = false;
     bool version = false;
@@ -66,8 +76,13 @@ public:
 };
 
 // What a command line asks for: the results of designs (a sweep, or a batch with --input), one
-// design's horn written to a file, the analysis of sized horns, or of the horn --aperture gives.
-enum class Command { Designs, Export, Analysis, GivenHorn };
+// design's horn written to a file, the analysis of sized horns, or of the horn --aperture gives,
+// or horns sized for a job (and with --export the one horn's file).
+enum class Command { Designs, Export, Analysis, GivenHorn, Job };
+
+// Whether --dish asks for a dish's feed (a job), rather than a dish's figures beside the
+// analysis of another horn.
+bool dishIsJob(const Options& options);
 
 // The command the options given ask for.
 Command commandOf(const Options& options);

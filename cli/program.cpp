@@ -5,6 +5,7 @@
 #include "cli/batch_command.h"
 #include "cli/export_command.h"
 #include "cli/horn_inputs.h"
+#include "cli/job_command.h"
 #include "cli/options.h"
 #include "cli/sweep_command.h"
 #include "cli/waveguide_option.h"
@@ -50,11 +51,27 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
     if (options.waveguide) {
         applyWaveguide(options, conventions);
     }
+    // A batch whose header names a job's inputs sizes that job's horns.
+    const BatchJobs jobs = [&](const std::vector<std::string>& header, const std::string& name,
+                               RecordReader& reader,
+                               const OutputDescription& output) -> std::optional<int> {
+        const std::optional<JobKind> kind = batchJobOf(options, header, name);
+        if (!kind) {
+            return std::nullopt;
+        }
+        return runJobBatch(*kind, options, conventions, header, reader, output, out, err);
+    };
     const auto designs = [&](const DesignWriterMaker& makeWriter) {
-        return options.input ? runBatch(options, conventions, system, makeWriter, out, err)
+        return options.input ? runBatch(options, conventions, system, makeWriter, out, err, jobs)
                              : runSweep(options, conventions, makeWriter, out, err);
     };
     switch (commandOf(options)) {
+    case Command::Job:
+        if (options.input) {
+            return designs(
+                [&](const OutputLayout& layout) { return makeDesignWriter(layout, out); });
+        }
+        return runJob(*jobOf(options), options, conventions, out, err);
     case Command::Export:
         return runExport(options, conventions, out, err);
     case Command::Analysis:

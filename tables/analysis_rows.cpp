@@ -44,6 +44,14 @@ void figureFields(const horn::HornAnalysis& analysis, const std::string& atText,
     }
 }
 
+void appendDishFields(const horn::DishFigures& figures, const NumberConventions& conventions,
+                      std::vector<Field>& fields) {
+    for (const horn::DishColumn& column : horn::kDishColumns) {
+        fields.emplace_back(Column{column.name, column.unit},
+                            figureText(figures.*column.value, conventions));
+    }
+}
+
 namespace {
 
 // The figures' words for a person, in another language than English.
@@ -51,7 +59,7 @@ struct TextLabel {
     std::string_view column;
     MessageId words;
 };
-constexpr std::array<TextLabel, 16> kTextLabels{{
+constexpr std::array<TextLabel, 21> kTextLabels{{
     {"at", N_("frequency")},
     {"directivity", N_("directivity")},
     {"directivity_dbi", N_("directivity in dBi")},
@@ -68,6 +76,11 @@ constexpr std::array<TextLabel, 16> kTextLabels{{
     {"theta", N_("angle off the axis")},
     {"e_plane", N_("E-plane pattern")},
     {"h_plane", N_("H-plane pattern")},
+    {"edge_angle", N_("dish's edge angle")},
+    {"dish_efficiency", N_("dish efficiency")},
+    {"spillover", N_("spillover efficiency")},
+    {"illumination", N_("illumination efficiency")},
+    {"phase_centre", N_("phase centre behind the aperture")},
 }};
 
 } // namespace

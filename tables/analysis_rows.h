@@ -7,6 +7,7 @@
 #include "tables/io.h"
 
 #include "calc/conversions.h"
+#include "horn/dish_feed.h"
 #include "horn/horn_analysis.h"
 
 #include <array>
@@ -53,6 +54,11 @@ void figureFields(const horn::HornAnalysis& analysis, const std::string& atText,
 // column's name and unit, in another message language the catalogue's words for it and ° for
 // degrees. CSV and JSON keep the column names in every language, since scripts read them.
 std::pair<std::string, std::string_view> figureLabel(const Column& column);
+
+// A dish's figures, which follow the analysis's for a dish: edge_angle, dish_efficiency,
+// spillover, illumination and phase_centre.
+void appendDishFields(const horn::DishFigures& figures, const NumberConventions& conventions,
+                      std::vector<Field>& fields);
 
 // The names (header) or the values of a row as a CSV line ending in '\n', each field quoted as
 // the designs' CSV quotes it.

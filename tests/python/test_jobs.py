@@ -2,6 +2,8 @@
 broadcasting, the levels in decibels read as varnoke-calc reads them, and their refusals. The
 figures themselves are checked against mpmath and SciPy in the horn library's tests."""
 
+import csv
+import io
 import math
 
 import numpy as np
@@ -116,3 +118,59 @@ def test_the_best_feed_beats_a_taper():
 def test_refusals_name_the_job_and_the_reason(call, error, message):
     with pytest.raises(error, match=message):
         call()
+
+
+def shown(value):
+    """A figure as varnoke-calc writes it: empty where the analysis has none."""
+    return "" if math.isnan(value) else varnoke.format_number(value)
+
+
+PROGRAM_JOBS = {
+    "exact": (["--exact", "--gain", "20,100,1000", "--phase", "0.25,0.375"],
+              lambda a, b, f: varnoke.size_exact(a, b, f, [20, 100, 1000], phase=(0.25, 0.375)),
+              ["gain"]),
+    "exact in dB": (["--exact", "--gain-db", "13:23:5"],
+                    lambda a, b, f: varnoke.size_exact(
+                        a, b, f, [varnoke.gain_from_db(x) for x in (13, 18, 23)]),
+                    []),
+    "beamwidths": (["--beamwidth", "50;60;70,40", "--level", "3;10"],
+                   lambda a, b, f: varnoke.size_to_beamwidths(
+                       a, b, f, np.array([50, 60, 70])[:, None], 40, [3, 10]),
+                   ["beamwidth_e", "beamwidth_h", "level"]),
+    "half power": (["--beamwidth", "15.4,17.2"],
+                   lambda a, b, f: varnoke.size_to_beamwidths(a, b, f, 15.4, 17.2),
+                   ["beamwidth_e", "beamwidth_h", "level"]),
+    "dish feeds": (["--dish", "0.5:0.9:0.2", "--taper", "8;12"],
+                   lambda a, b, f: varnoke.size_dish_feed(
+                       a, b, f, np.array([0.5, 0.7, 0.9])[:, None], [8, 12]),
+                   ["f_over_d", "taper"] + DISH),
+    "best feed": (["--dish", "0.6", "--taper", "best"],
+                  lambda a, b, f: varnoke.size_dish_feed(a, b, f, 0.6, taper="best"),
+                  ["f_over_d"] + DISH),
+}
+
+
+@pytest.mark.parametrize("job", PROGRAM_JOBS)
+def test_the_jobs_give_the_programs_digits(program, job):
+    arguments, function, own = PROGRAM_JOBS[job]
+    run = program("--a", "22.86", "--b", "10.16", "--freq", "10", *arguments, "--format", "csv")
+    assert run.returncode == 0, run.stderr
+    rows = list(csv.DictReader(io.StringIO(run.stdout)))
+    result = function(22.86, 10.16, 10)
+    flat = {name: np.ravel(np.broadcast_to(column, result["A"].shape))
+            for name, column in result.items()}
+    assert len(rows) == flat["A"].size
+    for k, row in enumerate(rows):
+        for name in ["A", "B", "P"] + ANALYSIS + own:
+            assert row[name] == shown(flat[name][k]), (k, name, row[name], flat[name][k])
+
+
+def test_a_dish_beside_the_analysis_gives_the_programs_digits(program):
+    run = program("--a", "22.86", "--b", "10.16", "--aperture", "135,104", "--flare", "168",
+                  "--analyze", "--at", "9;10;11", "--dish", "0.6", "--format", "csv")
+    assert run.returncode == 0, run.stderr
+    rows = list(csv.DictReader(io.StringIO(run.stdout)))
+    dish = varnoke.dish(22.86, 10.16, 135, 104, 168, [9, 10, 11], 0.6)
+    for k, row in enumerate(rows):
+        for name in DISH:
+            assert row[name] == shown(dish[name][k]), (k, name)

@@ -253,7 +253,9 @@ def size_to_beamwidths(
     level_db = _HALF_POWER_DB if level is None else level
     names = ("a", "b", "freq", "beamwidth_e", "beamwidth_h", "level")
     arrays = _broadcast((a, b, freq, e, h, level_db), names, "size_to_beamwidths")
-    ratios = _power_ratio(arrays[5], "level", "size_to_beamwidths")
+    # Half power is the power ratio 1/2 exactly, as varnoke-calc takes it without --level.
+    ratios = (np.full(arrays[5].shape, 0.5) if level is None
+              else _power_ratio(arrays[5], "level", "size_to_beamwidths"))
     return _with_inputs(names, arrays, _beamwidth_arrays(*arrays[:5], ratios))
 
 
