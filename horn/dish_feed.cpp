@@ -16,11 +16,11 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kFarField = std::numeric_limits<double>::infinity();
 
-// Gauss-Legendre rule of 16 points a panel; a panel spans at most 3 radians of the integrand's
-// phase, where the rule's error is far below 1e-16, and the fields' rate gets 8 rad/rad more
-// for the obliquity and the amplitude's own turns.
+// Gauss-Legendre rule of 16 points a panel; a panel spans at most 12 radians of the integrand's
+// phase, where the rule's error on exp(iωx) is below 1e-16 ((ω/2)^32/32! for the half-width
+// ω), and the fields' rate gets 8 rad/rad more for the obliquity and the amplitude's own turns.
 constexpr int kRulePoints = 16;
-constexpr double kPanelPhase = 3.0;
+constexpr double kPanelPhase = 12.0;
 constexpr double kRateMargin = 8.0;
 // The most a feed may measure, aperture side plus depth, in wavelengths: the panels and the
 // phase centre's scan grow with it.

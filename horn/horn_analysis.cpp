@@ -352,10 +352,13 @@ HornPatterns::HornPatterns(const HornShape& horn, double frequencyGHz, double di
     m_muH = std::sqrt(2.0 / (lambda * kappaH));
     m_wH = horn.A * std::sqrt(kappaH / (2.0 * lambda));
     m_nuH = lambda * m_muH / (2.0 * horn.A);
-    m_axisE = ePower(0.0);
-    m_axisH = hPower(0.0);
-    m_axisFieldE = reciprocal(conj(fresnelWindow(0.0, m_wE)));
-    m_axisFieldH = reciprocal(conj(fresnelWindow(-m_nuH, m_wH) + fresnelWindow(m_nuH, m_wH)));
+    // The windows on the axis, as ePower(0) and hPower(0) take them (sin 0 = 0).
+    const Complex axisE = fresnelWindow(0.0, m_wE);
+    const Complex axisH = fresnelWindow(-m_nuH, m_wH) + fresnelWindow(m_nuH, m_wH);
+    m_axisE = norm(axisE);
+    m_axisH = norm(axisH);
+    m_axisFieldE = reciprocal(conj(axisE));
+    m_axisFieldH = reciprocal(conj(axisH));
 }
 
 // I_E(k sin θ) = ρ·exp(iφ)·conj(F(μ sin θ + w) - F(μ sin θ - w)), ρ = √(λℓ/2), for a phase φ

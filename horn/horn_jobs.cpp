@@ -23,16 +23,18 @@ constexpr int kBracketSteps = 200;
 // How near a side comes to a or b for the limits "as A comes down to a": the widths are
 // continuous there, and 2^-40 of the side changes them in the twelfth digit at most.
 constexpr double kNearFeed = 0x1p-40;
-// The E-plane width is followed in steps of s of 1/128: a width changes by a few per cent a
-// step, and the first branch ends before s = 2, where the model's phase error is far beyond
-// any horn's.
-constexpr double kPhaseStep = 1.0 / 128.0;
+// The E-plane width is followed in steps of s of 1/32: it changes smoothly along the branch
+// that comes down from b, whose narrowest point is refined between the steps, and the branch
+// ends before s = 2, where the model's phase error is far beyond any horn's.
+constexpr double kPhaseStep = 1.0 / 32.0;
 constexpr double kLargestPhase = 2.0;
 constexpr int kGoldenSteps = 60;
 constexpr double kGoldenRatio = 0.6180339887498949;
 // Where the two ends of a converged bracket differ in width by more than this, in degrees, the
 // first crossing jumps there.
 constexpr double kJumpDegrees = 1e-7;
+// A width within this of the one wanted, relatively, is it: the crossing is found to 2^-52.
+constexpr double kSameWidth = 1e-12;
 
 JobOutcome refused(JobRefusal refusal, double first = 0.0, double second = 0.0) {
     JobOutcome outcome;
@@ -104,13 +106,26 @@ std::pair<double, double> fallingRoot(const Function& f, double lo, double hi) {
     return {lo, hi};
 }
 
-// The smallest value of f between lo and hi, by golden-section search.
-template <typename Function> double smallest(const Function& f, double lo, double hi) {
+// The smallest value of f between lo and hi, and where it is, by golden-section search (the
+// ends included).
+struct Least {
+    double at = 0.0;
+    double value = 0.0;
+};
+template <typename Function> Least smallest(const Function& f, double lo, double hi) {
+    Least best{lo, f(lo)};
+    const auto consider = [&best](double x, double value) {
+        if (value < best.value) {
+            best = {x, value};
+        }
+    };
+    consider(hi, f(hi));
     double x1 = hi - kGoldenRatio * (hi - lo);
     double x2 = lo + kGoldenRatio * (hi - lo);
     double f1 = f(x1);
     double f2 = f(x2);
-    double best = std::min({f(lo), f(hi), f1, f2});
+    consider(x1, f1);
+    consider(x2, f2);
     for (int step = 0; step < kGoldenSteps; ++step) {
         if (f1 > f2) {
             lo = x1;
@@ -118,17 +133,28 @@ template <typename Function> double smallest(const Function& f, double lo, doubl
             f1 = f2;
             x2 = lo + kGoldenRatio * (hi - lo);
             f2 = f(x2);
-            best = std::min(best, f2);
+            consider(x2, f2);
         } else {
             hi = x2;
             x2 = x1;
             f2 = f1;
             x1 = hi - kGoldenRatio * (hi - lo);
             f1 = f(x1);
-            best = std::min(best, f1);
+            consider(x1, f1);
         }
     }
     return best;
+}
+
+// The power of a plane's pattern at an angle, relative to the axis, in the far field.
+double powerAt(const HornShape& horn, double frequencyGHz, Plane plane, double thetaDegrees) {
+    const HornPatterns patterns(horn, frequencyGHz, kFarField);
+    return plane == Plane::E ? patterns.ePower(thetaDegrees) : patterns.hPower(thetaDegrees);
+}
+
+// Whether a width found is the one wanted, to the digits the crossing's search gives.
+bool widthIs(double width, double wanted) {
+    return std::fabs(width - wanted) <= kSameWidth * wanted;
 }
 
 double widthOrInfinity(const HornShape& horn, double frequencyGHz, Plane plane, double level) {
@@ -412,20 +438,42 @@ JobOutcome sizeForBeamwidths(double a, double b, double frequencyGHz, double eDe
     if (!(hDegrees < widestH)) {
         return refused(JobRefusal::HWiderThanReach, widestH);
     }
+    // Where the width is H the pattern is at the level at H/2: the root in A of that one value
+    // costs a pattern a step, where the width's costs a search. It is the width's root where
+    // H/2 is the first crossing there, which the width at the root tells; where it is not, the
+    // width's own root decides.
+    const auto hExcess = [&](double A) {
+        return powerAt(familyHorn(a, b, wavelength, optimum, A), frequencyGHz, Plane::H,
+                       0.5 * hDegrees) -
+               level;
+    };
     double lo = nearFeed;
     double hi = 2.0 * a;
-    while (!(hWidth(hi) <= hDegrees)) {
+    while (!(hExcess(hi) <= 0.0)) {
         lo = hi;
         hi *= 2.0;
         if (hi > 2.0 * kLargestSide * wavelength) {
             return refused(JobRefusal::TooLarge, kLargestSide);
         }
     }
-    const auto [hLo, hHi] = fallingRoot([&](double A) { return hWidth(A) - hDegrees; }, lo, hi);
-    if (const double before = hWidth(hLo), after = hWidth(hHi); !(before - after <= kJumpDegrees)) {
-        return refused(JobRefusal::HJumps, before, after);
+    double A = fallingRoot(hExcess, lo, hi).second;
+    if (!widthIs(hWidth(A), hDegrees)) {
+        lo = nearFeed;
+        hi = 2.0 * a;
+        while (!(hWidth(hi) <= hDegrees)) {
+            lo = hi;
+            hi *= 2.0;
+            if (hi > 2.0 * kLargestSide * wavelength) {
+                return refused(JobRefusal::TooLarge, kLargestSide);
+            }
+        }
+        const auto [hLo, hHi] = fallingRoot([&](double x) { return hWidth(x) - hDegrees; }, lo, hi);
+        if (const double before = hWidth(hLo), after = hWidth(hHi);
+            !(before - after <= kJumpDegrees)) {
+            return refused(JobRefusal::HJumps, before, after);
+        }
+        A = hHi;
     }
-    const double A = hHi;
 
     // The E-plane at this A's flare length: B(s) = (b + √(b² + 32λPs))/2 is the family's B.
     const auto eHorn = [&](double s) {
@@ -438,31 +486,54 @@ JobOutcome sizeForBeamwidths(double a, double b, double frequencyGHz, double eDe
     if (!(eDegrees < widestE)) {
         return refused(JobRefusal::EWiderThanReach, widestE);
     }
+    // The width where it comes down to E between from (above E) and to (at or below it): the
+    // horn there, or the widths on either side of a jump.
+    const auto eExcess = [&](double x) {
+        return powerAt(eHorn(x), frequencyGHz, Plane::E, 0.5 * eDegrees) - level;
+    };
+    const auto crossingBetween = [&](double from, double to) {
+        // As for A: the root of the pattern at E/2 where it is the width's, else the width's.
+        double root = 0.0;
+        if (eExcess(from) > 0.0 && eExcess(to) <= 0.0) {
+            root = fallingRoot(eExcess, from, to).second;
+        }
+        if (!(root > 0.0 && widthIs(eWidth(root), eDegrees))) {
+            const auto [eLo, eHi] =
+                fallingRoot([&](double x) { return eWidth(x) - eDegrees; }, from, to);
+            if (const double before = eWidth(eLo), after = eWidth(eHi);
+                !(before - after <= kJumpDegrees)) {
+                return refused(JobRefusal::EJumps, before, after);
+            }
+            root = eHi;
+        }
+        const HornShape horn = eHorn(root);
+        if (!withinSize(horn, wavelength)) {
+            return refused(JobRefusal::TooLarge, kLargestSide);
+        }
+        return analysableOutcome(horn, frequencyGHz);
+    };
     double previous = widestE;
+    double before = kNearFeed;
+    double beforeThat = kNearFeed;
     const int steps = static_cast<int>(kLargestPhase / kPhaseStep);
     for (int j = 1; j <= steps; ++j) {
         const double s = j * kPhaseStep;
         const double width = eWidth(s);
         if (width <= eDegrees) {
-            const double from = j == 1 ? kNearFeed : (j - 1) * kPhaseStep;
-            const auto [eLo, eHi] =
-                fallingRoot([&](double x) { return eWidth(x) - eDegrees; }, from, s);
-            if (const double before = eWidth(eLo), after = eWidth(eHi);
-                !(before - after <= kJumpDegrees)) {
-                return refused(JobRefusal::EJumps, before, after);
-            }
-            const HornShape horn = eHorn(eHi);
-            if (!withinSize(horn, wavelength)) {
-                return refused(JobRefusal::TooLarge, kLargestSide);
-            }
-            return analysableOutcome(horn, frequencyGHz);
+            return crossingBetween(before, s);
         }
         if (width > previous) {
-            // Past the narrowest width of the branch that comes down from b: it lies within the
-            // last two steps.
-            const double from = j == 1 ? kNearFeed : (j - 2 > 0 ? (j - 2) * kPhaseStep : kNearFeed);
-            return refused(JobRefusal::ENarrowerThanReach, smallest(eWidth, from, s));
+            // Past the narrowest width of the branch that comes down from b, which lies within
+            // the last two steps; a branch whose narrowest falls between the samples to E or
+            // below still reaches it.
+            const Least narrowest = smallest(eWidth, beforeThat, s);
+            if (narrowest.value <= eDegrees) {
+                return crossingBetween(beforeThat, narrowest.at);
+            }
+            return refused(JobRefusal::ENarrowerThanReach, narrowest.value);
         }
+        beforeThat = before;
+        before = s;
         previous = width;
     }
     return refused(JobRefusal::ENarrowerThanReach, previous);

@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "the H-plane width must be less than 86.469331376485°, its width as A comes "
                 "down to a"},
         Refusal{"an_e_plane_too_narrow", withArguments(kGuide, {"--beamwidth", "8,60"}),
-                "the E-plane width must be at least 60.1607453995669°, the narrowest this flare "
+                "the E-plane width must be at least 60.1607453995668°, the narrowest this flare "
                 "length allows"},
         Refusal{"a_gain_below_the_smallest_horn", withArguments(kGuide, {"--exact", "--gain", "1"}),
                 "the gain must be greater than 1.58975400952392, the directivity of these phase "
