@@ -1,6 +1,7 @@
 #include "ui/command_line.h"
 
 #include "ui/messages.h"
+#include "ui/standard_error.h"
 #include "ui/start_up.h"
 
 #include <QCommandLineOption>
@@ -50,7 +51,7 @@ QString typed(const QString& name, const QStringList& arguments) {
 }
 
 void sayOnStandardError(const QString& line) {
-    std::fputs(qPrintable(line + u'\n'), stderr);
+    writeErrorLine(line);
 }
 
 } // namespace

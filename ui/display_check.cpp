@@ -1,6 +1,7 @@
 #include "ui/display_check.h"
 
 #include "ui/messages.h"
+#include "ui/standard_error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +38,7 @@ std::vector<HeldMessage>& heldMessages() {
 }
 
 void sayLine(const QString& line) {
-    std::fputs(qPrintable(line + u'\n'), stderr);
-    std::fflush(stderr);
+    writeErrorLine(line);
 }
 
 void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {

@@ -110,6 +110,7 @@ private slots:
     void takesQtsOwnOptions();
     void saysInOneLineThatThereIsNoDisplay_data();
     void saysInOneLineThatThereIsNoDisplay();
+    void writesItsLineInTheTerminalsCharacters();
 };
 
 void ProgramStartTest::quitsOnceShownOnlyWhenAsked_data() {
@@ -295,6 +296,39 @@ void ProgramStartTest::saysInOneLineThatThereIsNoDisplay() {
         QVERIFY2(lines.front().contains(display), qPrintable(describe(refused)));
     QVERIFY2(!refused.errors.contains(QStringLiteral("Reinstalling")),
              qPrintable(describe(refused)));
+}
+
+// Under a GB18030 or GB2312 locale the refusal reaches the terminal in its characters: the
+// bytes of the UTF-8 terminal's line, converted (zh_CN alone is GB2312 in glibc, whether the
+// locale is made here or not).
+void ProgramStartTest::writesItsLineInTheTerminalsCharacters() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' console takes UTF-16 whatever its code page");
+#else
+    const auto refusal = [](const QString& locale) {
+        QProcessEnvironment environment = offscreen();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"})
+            environment.remove(name);
+        environment.insert("LANG", locale);
+        environment.insert("VARNOKE_QUIT_WHEN_SHOWN", "1");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VARNOKE_PROGRAM), {QStringLiteral("--bogus")});
+        program.waitForFinished(30000);
+        return program.readAllStandardError();
+    };
+    const QByteArray utf8 = refusal(QStringLiteral("zh_CN.UTF-8"));
+    const QByteArray gb = refusal(QStringLiteral("zh_CN"));
+    QVERIFY2(utf8.contains("\xE6\x9C\xAA\xE7\x9F\xA5"), utf8.constData()); // 未知
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "GB18030"});
+    if (!iconv.waitForStarted())
+        QSKIP("iconv is not installed");
+    iconv.write(utf8);
+    iconv.closeWriteChannel();
+    QVERIFY(iconv.waitForFinished(30000));
+    QCOMPARE(gb, iconv.readAllStandardOutput());
+#endif
 }
 
 QTEST_GUILESS_MAIN(ProgramStartTest)
