@@ -4,6 +4,10 @@
 # a Chinese locale, in GB18030 under a GB18030 one, and the English under others.
 #   scripts_catalogue_test.sh SOURCE_DIR
 set -uo pipefail
+# The test's own tools in UTF-8 whatever the caller's locale (grep -P refuses GB18030's); each
+# call of say below names the locale it speaks under.
+unset LANG LANGUAGE LC_MESSAGES LC_CTYPE
+export LC_ALL=C.UTF-8
 source_dir="$1"
 source "$source_dir/scripts/lib.sh"
 catalogue="$source_dir/i18n/po/scripts.zh_CN.po"
