@@ -3,6 +3,8 @@
 #include "fresnel.h"
 #include "portable_math.h"
 
+#include "i18n/messages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -242,32 +244,36 @@ std::string_view refusalText(AnalysisRefusal refusal) {
     case AnalysisRefusal::None:
         return "";
     case AnalysisRefusal::NotFinite:
-        return "every dimension, the frequency and the distance must be finite numbers";
+        return N_("every dimension, the frequency and the distance must be finite numbers")
+            .english();
     case AnalysisRefusal::FeedNotPositive:
-        return "the feed's a and b must be greater than 0";
+        return N_("the feed's a and b must be greater than 0").english();
     case AnalysisRefusal::FlareNotPositive:
-        return "the flare length must be greater than 0";
+        return N_("the flare length must be greater than 0").english();
     case AnalysisRefusal::ApertureNotWider:
-        return "the aperture's A must be greater than the feed's a";
+        return N_("the aperture's A must be greater than the feed's a").english();
     case AnalysisRefusal::ApertureNotTaller:
-        return "the aperture's B must be greater than the feed's b";
+        return N_("the aperture's B must be greater than the feed's b").english();
     case AnalysisRefusal::FrequencyNotPositive:
-        return "the frequency must be greater than 0";
+        return N_("the frequency must be greater than 0").english();
     case AnalysisRefusal::BelowCutoff:
-        return "the frequency must be above the feed's TE10 cut-off c/(2a)";
+        return N_("the frequency must be above the feed's TE10 cut-off c/(2a)").english();
     case AnalysisRefusal::DistanceNotPositive:
-        return "the distance must be greater than 0";
+        return N_("the distance must be greater than 0").english();
     case AnalysisRefusal::LengthOutOfRange:
-        return "the feed's a and b, the aperture's A and B and the flare length must each be from "
-               "0.001 mm to 10^12 mm";
+        return N_("the feed's a and b, the aperture's A and B and the flare length must each "
+                  "be from 0.001 mm to 10^12 mm")
+            .english();
     case AnalysisRefusal::DistanceTooShort:
-        return "the distance must be at least 0.001 mm";
+        return N_("the distance must be at least 0.001 mm").english();
     case AnalysisRefusal::ApertureTooWide:
-        return "the aperture's A and B must each be at most 10000 wavelengths at the frequency";
+        return N_("the aperture's A and B must each be at most 10000 wavelengths at the frequency")
+            .english();
     case AnalysisRefusal::StepOutOfRange:
-        return "the pattern's step must be from 0.001 to 90 degrees";
+        return N_("the pattern's step must be from 0.001 to 90 degrees").english();
     case AnalysisRefusal::TooManyPatternRows:
-        return "one horn's patterns would have more than 10000000 rows across its frequencies";
+        return N_("one horn's patterns would have more than 10000000 rows across its frequencies")
+            .english();
     }
     return "";
 }

@@ -2,9 +2,9 @@
 
 #include "calc/result_names.h"
 #include "horn/number_text.h"
+#include "i18n/messages.h"
 
-#include <initializer_list>
-#include <utility>
+#include <string>
 
 namespace varnoke::horn {
 namespace {
@@ -13,55 +13,51 @@ std::string millimetres(double value) {
     return fixedText(value, 6) + " mm";
 }
 
-// A refusal's code, and its sentence in each language with its numbers as {done}, {total},
-// {stop}, {flare name}, {flare}, {A}, {a}, {B} and {b}.
+// The catalogue's language for the library's.
+std::string_view catalogueLanguage(Language language) {
+    return language == Language::Chinese ? "zh" : "";
+}
+
+// A refusal's code and its sentence, a message of the catalogue; the design's refusals have
+// their numbers as %1 done, %2 total, %3 stop, %4 the flare's name, %5 the flare, %6 A, %7 a,
+// %8 B and %9 b, the files' refusals the size as %1.
 struct Sentence {
     std::string_view code;
-    std::string_view english;
-    std::string_view chinese;
+    MessageId english;
 };
 
 Sentence sentence(Refusal refusal) {
     switch (refusal) {
     case Refusal::DesignStopped:
-        return {"design_stopped", "the design stopped after {done} of {total} results ({stop})",
-                "设计只算出了 {total} 个结果中的 {done} 个（{stop}）"};
+        return {"design_stopped", N_("the design stopped after %1 of %2 results (%3)")};
     case Refusal::FlareNotPositive:
         return {"flare_not_positive",
-                "the flare length {flare name} is {flare}; a horn needs a positive length",
-                "喇叭长度 {flare name} 为 {flare}，喇叭的长度须为正数"};
+                N_("the flare length %4 is %5; a horn needs a positive length")};
     case Refusal::ApertureANotWider:
         return {"aperture_a_not_wider",
-                "the aperture side A ({A}) is not wider than the waveguide's a ({a})",
-                "口径边 A（{A}）不比波导的 a（{a}）宽"};
+                N_("the aperture side A (%6) is not wider than the waveguide's a (%7)")};
     case Refusal::ApertureBNotWider:
         return {"aperture_b_not_wider",
-                "the aperture side B ({B}) is not wider than the waveguide's b ({b})",
-                "口径边 B（{B}）不比波导的 b（{b}）宽"};
+                N_("the aperture side B (%8) is not wider than the waveguide's b (%9)")};
     case Refusal::WaveguideNotPositive:
-        return {"waveguide_not_positive", "the waveguide's sides must be positive",
-                "波导的两边须为正数"};
+        return {"waveguide_not_positive", N_("the waveguide's sides must be positive")};
     case Refusal::WallNotPositive:
-        return {"wall_not_positive", "the wall thickness must be a positive number of mm",
-                "壁厚须为正的毫米数"};
+        return {"wall_not_positive", N_("the wall thickness must be a positive number of mm")};
     case Refusal::SvgTooManyPages:
         return {"svg_too_many_pages",
-                "the template would take {size} pages; it may have at most 1000",
-                "模板需要 {size} 页，最多只能有 1000 页"};
+                N_("the template would take %1 pages; it may have at most 1000")};
     case Refusal::StlTooLarge:
         return {"stl_too_large",
-                "the horn measures {size} across or along; an STL is written for at most "
-                "100000 mm",
-                "喇叭的最大尺寸为 {size}，STL 最多只能写到 100000 mm"};
+                N_("the horn measures %1 across or along; an STL is written for at most "
+                   "100000 mm")};
     case Refusal::StlTooSmall:
         return {"stl_too_small",
-                "the horn's smallest length is {size}; an STL is written for lengths of at least "
-                "0.001 mm",
-                "喇叭最小的尺寸为 {size}，STL 只写 0.001 mm 以上的尺寸"};
+                N_("the horn's smallest length is %1; an STL is written for lengths of at least "
+                   "0.001 mm")};
     case Refusal::None:
         break;
     }
-    return {};
+    return {"", ""};
 }
 
 // A size in the words of a refusal: in full up to 10^15; beyond, only that it is. A length too
@@ -75,24 +71,11 @@ std::string sizeText(Refusal refusal, double size, Language language) {
         return pages ? fixedText(size, 0) : fixedText(size, 6) + " mm";
     }
     const std::string_view unit = pages ? "" : " mm";
-    return (language == Language::Chinese ? "超过 10^15" : "more than 10^15") + std::string(unit);
+    return textIn(catalogueLanguage(language), N_("more than 10^15")) + std::string(unit);
 }
 
 std::string withNothingExported(const std::string& reason, Language language) {
-    return (language == Language::Chinese ? "未导出：" : "nothing exported: ") + reason;
-}
-
-// The sentence with each {name} replaced by its value; a name stands once at most.
-std::string filledIn(std::string_view sentence,
-                     std::initializer_list<std::pair<std::string_view, std::string>> values) {
-    std::string text(sentence);
-    for (const auto& [name, value] : values) {
-        const std::string marker = "{" + std::string(name) + "}";
-        if (const std::size_t at = text.find(marker); at != std::string::npos) {
-            text.replace(at, marker.size(), value);
-        }
-    }
-    return text;
+    return textIn(catalogueLanguage(language), N_("nothing exported: %1"), {reason});
 }
 
 } // namespace
@@ -103,17 +86,11 @@ std::string_view refusalCode(Refusal refusal) {
 
 std::string refusalReason(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
                           std::string_view flareName, double flare, Language language) {
-    const Sentence words = sentence(refusal);
-    return filledIn(language == Language::Chinese ? words.chinese : words.english,
-                    {{"done", integerText(static_cast<std::uint64_t>(design.resultsDone))},
-                     {"total", integerText(kHornResultCount)},
-                     {"stop", std::string(stopCode(design.stopReason))},
-                     {"flare name", std::string(flareName)},
-                     {"flare", millimetres(flare)},
-                     {"A", millimetres(design.A)},
-                     {"a", millimetres(inputs.a)},
-                     {"B", millimetres(design.B)},
-                     {"b", millimetres(inputs.b)}});
+    return textIn(catalogueLanguage(language), sentence(refusal).english,
+                  {integerText(static_cast<std::uint64_t>(design.resultsDone)),
+                   integerText(kHornResultCount), stopCode(design.stopReason), flareName,
+                   millimetres(flare), millimetres(design.A), millimetres(inputs.a),
+                   millimetres(design.B), millimetres(inputs.b)});
 }
 
 std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
@@ -126,9 +103,8 @@ std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDes
 }
 
 std::string sizeRefusalReason(Refusal refusal, double size, Language language) {
-    const Sentence words = sentence(refusal);
-    return filledIn(language == Language::Chinese ? words.chinese : words.english,
-                    {{"size", sizeText(refusal, size, language)}});
+    return textIn(catalogueLanguage(language), sentence(refusal).english,
+                  {sizeText(refusal, size, language)});
 }
 
 std::string sizeRefusalText(Refusal refusal, double size, Language language) {

@@ -28,9 +28,9 @@ enum class Refusal {
 // The refusal's code, "design_stopped" and so on; empty for None.
 std::string_view refusalCode(Refusal refusal);
 
-// What a refusal tells the user about this design, starting "nothing exported: " (in Chinese
-// "未导出："). The flare is the length the horn was asked for, under the result's name ("L" or
-// "L_corrected").
+// What a refusal tells the user about this design, starting "nothing exported: " (or the
+// catalogue's words for it in the language asked for). The flare is the length the horn was asked
+// for, under the result's name ("L" or "L_corrected").
 std::string refusalText(Refusal refusal, const HornInputs& inputs, const HornDesign& design,
                         std::string_view flareName, double flare,
                         Language language = Language::English);

@@ -125,6 +125,13 @@ Message hornText(std::string text) {
     return Message(std::move(text));
 }
 
+std::string textIn(std::string_view language, MessageId english,
+                   std::initializer_list<std::string_view> arguments) {
+    const Catalogue* catalogue = catalogueFor(language);
+    const std::string* translated = catalogue ? catalogue->find(english.english()) : nullptr;
+    return withArguments(translated ? std::string_view(*translated) : english.english(), arguments);
+}
+
 Message notANumber(std::string_view shown) {
     return tr("%1 is not a number", {shown});
 }

@@ -100,6 +100,11 @@ Message hornText(std::string text);
 // Python's repr): the one sentence for it in every edition, alone or after what it names.
 Message notANumber(std::string_view shown);
 
+// A message's text in the language given ("zh", or "" for English), whatever the language
+// messages are written in now: for the horn library, which is told the language of its texts.
+std::string textIn(std::string_view language, MessageId english,
+                   std::initializer_list<std::string_view> arguments = {});
+
 // The language messages are written in now: "zh", or "" for English.
 std::string_view activeMessageLanguage();
 

@@ -144,8 +144,8 @@ TEST(LanguageTest, AHornThatCannotBeBuiltIsRefusedInTheUsersLanguage) {
 }
 
 TEST(LanguageTest, TheHornLibrarysEnglishTextsAreInTheCatalogue) {
-    // Translated as they come from the library, so xgettext does not see them: every one is
-    // looked up here, with the same placeholders.
+    // Translated as they come from the library: every one is looked up in the catalogue trShared
+    // reads, with the same placeholders.
     const Catalogue* chinese = catalogueFor("zh");
     ASSERT_NE(chinese, nullptr);
     const auto placeholders = [](std::string_view text) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Every message an edition translates has its translation in the Chinese catalogue, with the
 # same placeholders: the messages found by xgettext (tr and N_) in the sources of every folder
-# that speaks through the catalogue. No message can
+# that speaks through the catalogue, the horn library's refusals among them. No message can
 # escape it: the program's errors and writeMessage take only what tr makes, and tr takes only a
-# text fixed at compile time. (The help, read from its own file, and the horn library's texts,
-# translated as they come, are checked by the program's tests in both languages.)
+# text fixed at compile time. (The help, read from its own file, is checked by the program's
+# tests in both languages.)
 #   catalogue_test.sh SOURCE_DIR
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header \
     --output="$work/messages.pot" \
-    $(cd "$source_dir" && find i18n tables cli web python/src -name '*.cpp' -o -name '*.h' | sort |
+    $(cd "$source_dir" && find i18n horn tables cli web python/src -name '*.cpp' -o -name '*.h' | sort |
       sed "s|^|$source_dir/|")
 # The Python package's own messages, which it translates through _message.
 xgettext --language=Python --from-code=UTF-8 --keyword=_message --omit-header --join-existing \
