@@ -129,16 +129,7 @@ int exportJobHorn(const Options& options, const NumberConventions& conventions,
                   const horn::HornShape& shape, double frequencyGHz, BufferedSink& out,
                   BufferedSink& err) {
     const ExportChoices choices = exportChoices(options, conventions);
-    const double wavelength = horn::kSpeedOfLightMmGHz / frequencyGHz;
-    const horn::HornGeometry geometry{.a = shape.a,
-                                      .b = shape.b,
-                                      .A = shape.A,
-                                      .B = shape.B,
-                                      .flareLength = shape.flare,
-                                      .feedLength = horn::kFeedWavelengths * wavelength,
-                                      .wall = choices.wall,
-                                      .frequencyGHz = frequencyGHz,
-                                      .wavelength = wavelength};
+    const horn::HornGeometry geometry = horn::shapeGeometry(shape, frequencyGHz, choices.wall);
     return writeExport(options, choices, geometry, out, err);
 }
 

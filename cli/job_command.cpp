@@ -10,14 +10,11 @@
 #include "tables/value_list.h"
 #include "tables/visible_text.h"
 
-#include "calc/decibels.h"
-#include "calc/exact_decimal.h"
 #include "horn/dish_feed.h"
 #include "horn/horn_jobs.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -26,47 +23,10 @@ namespace {
 
 using tables::Column;
 using tables::Field;
+using tables::JobInput;
+using tables::JobKind;
+using tables::JobValues;
 using tables::ValueList;
-
-constexpr double kFarField = std::numeric_limits<double>::infinity();
-constexpr std::string_view kDefaultTaper = "10";
-constexpr std::string_view kBest = "best";
-
-// A job's inputs in the order its rows show them, with the options that give them on the
-// command line (the beamwidths both from --beamwidth E,H).
-struct JobInput {
-    Column column;
-    std::string_view option;
-};
-
-std::vector<JobInput> jobInputs(JobKind kind, bool gainInDecibels) {
-    std::vector<JobInput> inputs = {
-        {{"a", "mm"}, "--a"}, {{"b", "mm"}, "--b"}, {{"freq", "GHz"}, "--freq"}};
-    switch (kind) {
-    case JobKind::Exact:
-        inputs.push_back(gainInDecibels ? JobInput{{"gain_db", "dB"}, "--gain-db"}
-                                        : JobInput{{"gain", ""}, "--gain"});
-        break;
-    case JobKind::Beamwidths:
-        inputs.push_back({{"beamwidth_e", "deg"}, "--beamwidth"});
-        inputs.push_back({{"beamwidth_h", "deg"}, "--beamwidth"});
-        inputs.push_back({{"level", "dB"}, "--level"});
-        break;
-    case JobKind::Dish:
-        inputs.push_back({{"f_over_d", ""}, "--dish"});
-        inputs.push_back({{"taper", "dB"}, "--taper"});
-        break;
-    }
-    return inputs;
-}
-
-// The text of an input a job may leave out: the level at half power, the taper of 10 dB.
-std::string defaultText(std::string_view name, const NumberConventions& conventions) {
-    if (name == "level") {
-        return formatNumber(horn::kHalfPowerLevelDb, conventions);
-    }
-    return std::string(kDefaultTaper);
-}
 
 // "X,Y": two numbers of one option; a semicolon separates them under --locale, where a comma
 // can be the decimal separator.
@@ -82,101 +42,6 @@ std::pair<std::string, std::string> pairOption(const std::string& text, std::str
                {option, std::string(form).replace(form.find(','), 1, 1, separator), text}));
     }
     return {text.substr(0, split), text.substr(split + 1)};
-}
-
-// 10^(-level/10) for a level in dB exactly as typed; nothing for a text that is no number.
-std::optional<double> powerRatioBelow(std::string_view text, const NumberConventions& conventions) {
-    std::optional<ExactDecimal> level = readExactDecimal(text, conventions);
-    if (!level) {
-        return std::nullopt;
-    }
-    if (!level->isZero()) {
-        level->negative = !level->negative;
-    }
-    return gainFromDecibels(*level);
-}
-
-// One job's inputs as numbers.
-struct JobValues {
-    double a = 0.0;
-    double b = 0.0;
-    double freq = 0.0;
-    double gain = 0.0;
-    double e = 0.0;
-    double h = 0.0;
-    double level = 0.0;
-    double fOverD = 0.0;
-    std::optional<double> taper;
-};
-
-// Reads the texts of a job's inputs; gives the first that is no number, or nothing. Where the
-// level is its default, half power, the power ratio is 1/2 exactly, whatever the digits shown.
-std::optional<std::size_t> readValues(JobKind kind, const std::vector<std::string_view>& texts,
-                                      bool gainInDecibels, bool defaultLevel,
-                                      const NumberConventions& conventions, JobValues& values) {
-    const auto number = [&](std::size_t i, double& value) {
-        const std::optional<double> read = readNumericText(texts[i], conventions);
-        value = read.value_or(0.0);
-        return read.has_value();
-    };
-    for (std::size_t i = 0; i < 3; ++i) {
-        double* const target[] = {&values.a, &values.b, &values.freq};
-        if (!number(i, *target[i])) {
-            return i;
-        }
-    }
-    switch (kind) {
-    case JobKind::Exact:
-        if (gainInDecibels) {
-            if (!isNumericText(texts[3], conventions)) {
-                return 3;
-            }
-            values.gain = tables::gainFromDecibels(texts[3], conventions);
-        } else if (!number(3, values.gain)) {
-            return 3;
-        }
-        break;
-    case JobKind::Beamwidths: {
-        if (!number(3, values.e)) {
-            return 3;
-        }
-        if (!number(4, values.h)) {
-            return 4;
-        }
-        const std::optional<double> level =
-            defaultLevel ? horn::kHalfPowerLevel : powerRatioBelow(texts[5], conventions);
-        if (!level) {
-            return 5;
-        }
-        values.level = *level;
-        break;
-    }
-    case JobKind::Dish:
-        if (!number(3, values.fOverD)) {
-            return 3;
-        }
-        if (tables::trimBlanks(texts[4]) != kBest) {
-            const std::optional<double> taper = powerRatioBelow(texts[4], conventions);
-            if (!taper) {
-                return 4;
-            }
-            values.taper = *taper;
-        }
-        break;
-    }
-    return std::nullopt;
-}
-
-horn::JobOutcome sizeJob(JobKind kind, const JobValues& v, horn::PhaseConstants phase) {
-    switch (kind) {
-    case JobKind::Exact:
-        return horn::sizeForGain(v.a, v.b, v.freq, v.gain, phase);
-    case JobKind::Beamwidths:
-        return horn::sizeForBeamwidths(v.a, v.b, v.freq, v.e, v.h, v.level);
-    case JobKind::Dish:
-        return horn::sizeDishFeed(v.a, v.b, v.freq, v.fOverD, v.taper);
-    }
-    return {};
 }
 
 // Why a job gives no horn, in the user's language.
@@ -218,13 +83,7 @@ public:
 
     void write(std::vector<Field> horn, const horn::HornShape& shape, std::string_view freqText,
                double freq, std::optional<double> fOverD) {
-        tables::appendShapeFields(shape, m_conventions, horn);
-        const horn::HornAnalysis analysis = horn::analyzeHorn(shape, freq, kFarField).analysis;
-        tables::figureFields(analysis, std::string(freqText), m_conventions, m_analysis);
-        if (fOverD) {
-            tables::appendDishFields(horn::dishFigures(shape, freq, *fOverD).figures, m_conventions,
-                                     m_analysis);
-        }
+        tables::jobRowFields(shape, freqText, freq, fOverD, m_conventions, horn, m_analysis);
         m_writer.write(horn, m_analysis);
     }
 
@@ -323,7 +182,7 @@ std::optional<JobKind> batchJobOf(const Options& options, const std::vector<std:
 int runJob(JobKind kind, const Options& options, const NumberConventions& conventions,
            BufferedSink& out, BufferedSink& err) {
     const bool inDecibels = options.gainDb.has_value();
-    const std::vector<JobInput> inputs = jobInputs(kind, inDecibels);
+    const std::vector<JobInput> inputs = tables::jobInputs(kind, inDecibels);
     std::vector<std::string> given = {*options.a, *options.b, *options.freq};
     switch (kind) {
     case JobKind::Exact:
@@ -333,12 +192,14 @@ int runJob(JobKind kind, const Options& options, const NumberConventions& conven
         auto [e, h] = pairOption(*options.beamwidth, "--beamwidth", "E,H", conventions);
         given.push_back(std::move(e));
         given.push_back(std::move(h));
-        given.push_back(options.level ? *options.level : defaultText("level", conventions));
+        given.push_back(options.level ? *options.level
+                                      : tables::defaultJobText("level", conventions));
         break;
     }
     case JobKind::Dish:
         given.push_back(*options.dish);
-        given.push_back(options.taper ? *options.taper : defaultText("taper", conventions));
+        given.push_back(options.taper ? *options.taper
+                                      : tables::defaultJobText("taper", conventions));
         break;
     }
     const horn::PhaseConstants phase = phaseOption(options, conventions);
@@ -379,11 +240,11 @@ int runJob(JobKind kind, const Options& options, const NumberConventions& conven
         const std::string place =
             single ? std::string() : tr("design %1: ", {std::to_string(number)}).text();
         JobValues values;
-        if (const std::optional<std::size_t> bad = readValues(
+        if (const std::optional<std::size_t> bad = tables::readJobValues(
                 kind, views, inDecibels, !options.level.has_value(), conventions, values)) {
             report.notANumber(place, inputs[*bad].option, views[*bad]);
         } else {
-            const horn::JobOutcome outcome = sizeJob(kind, values, phase);
+            const horn::JobOutcome outcome = tables::sizeJob(kind, values, phase);
             if (outcome.refusal != horn::JobRefusal::None) {
                 if (single) {
                     writeMessage(err, refusalMessage(outcome));
@@ -430,7 +291,7 @@ int runJobBatch(JobKind kind, const Options& options, const NumberConventions& c
         return static_cast<std::size_t>(it - header.begin());
     };
     const bool inDecibels = kind == JobKind::Exact && column("gain_db").has_value();
-    const std::vector<JobInput> inputs = jobInputs(kind, inDecibels);
+    const std::vector<JobInput> inputs = tables::jobInputs(kind, inDecibels);
     // Where each input stands, or the option's (or the default's) text for all rows.
     std::vector<std::optional<std::size_t>> where;
     std::vector<std::string> fixed(inputs.size());
@@ -449,7 +310,7 @@ int runJobBatch(JobKind kind, const Options& options, const NumberConventions& c
                 throw IoError(
                     tr("the input's header has no column '%1', which the job needs", {name}));
             }
-            fixed[i] = option ? *option : defaultText(name, conventions);
+            fixed[i] = option ? *option : tables::defaultJobText(name, conventions);
         }
     }
     const horn::PhaseConstants phase = phaseOption(options, conventions);
@@ -493,11 +354,11 @@ int runJobBatch(JobKind kind, const Options& options, const NumberConventions& c
         JobValues values;
         const bool defaultLevel = kind == JobKind::Beamwidths && !where[5] && !options.level;
         if (const std::optional<std::size_t> bad =
-                readValues(kind, views, inDecibels, defaultLevel, conventions, values)) {
+                tables::readJobValues(kind, views, inDecibels, defaultLevel, conventions, values)) {
             report.notANumber(place, inputs[*bad].column.name, views[*bad]);
             continue;
         }
-        const horn::JobOutcome outcome = sizeJob(kind, values, phase);
+        const horn::JobOutcome outcome = tables::sizeJob(kind, values, phase);
         if (outcome.refusal != horn::JobRefusal::None) {
             report.refused(place, outcome);
             continue;

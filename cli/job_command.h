@@ -9,6 +9,7 @@
 #include "cli/program.h"
 
 #include "tables/design_writer.h"
+#include "tables/job_inputs.h"
 #include "tables/record_reader.h"
 
 #include "calc/conversions.h"
@@ -20,7 +21,7 @@
 
 namespace varnoke::cli {
 
-enum class JobKind { Exact, Beamwidths, Dish };
+using tables::JobKind;
 
 // The job the command line's options ask for, if any.
 std::optional<JobKind> jobOf(const Options& options);

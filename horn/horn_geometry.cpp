@@ -55,6 +55,19 @@ GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, 
     return result;
 }
 
+HornGeometry shapeGeometry(const HornShape& shape, double frequencyGHz, double wall) {
+    const double wavelength = kSpeedOfLightMmGHz / frequencyGHz;
+    return {.a = shape.a,
+            .b = shape.b,
+            .A = shape.A,
+            .B = shape.B,
+            .flareLength = shape.flare,
+            .feedLength = kFeedWavelengths * wavelength,
+            .wall = wall,
+            .frequencyGHz = frequencyGHz,
+            .wavelength = wavelength};
+}
+
 bool isWallThickness(double mm) {
     return mm > 0.0 && std::isfinite(mm);
 }

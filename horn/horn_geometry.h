@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/dimensioning.h"
+#include "horn/horn_analysis.h"
 #include "horn/refusals.h"
 
 #include <optional>
@@ -44,6 +45,10 @@ inline constexpr double kFeedWavelengths = 1.5;
 // The refusal's text is in the given language.
 GeometryResult hornGeometry(const HornInputs& inputs, const HornDesign& design, FlareLength length,
                             double wall, Language language = Language::English);
+
+// The geometry of a horn given by its shape, the one a job sized say, made for a frequency:
+// its feed kFeedWavelengths free-space wavelengths long.
+HornGeometry shapeGeometry(const HornShape& shape, double frequencyGHz, double wall);
 
 // Whether a wall can be that thick: a positive finite number of mm.
 bool isWallThickness(double mm);
