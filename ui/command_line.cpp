@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace varnoke {
 
@@ -79,6 +80,13 @@ void answerHelpOrVersion(int argc, char* argv[], const QString& version) {
     parser.setApplicationDescription(message(MessageId::Summary) + u'\n' +
                                      message(MessageId::QtOptions));
     parser.parse(QCoreApplication::arguments());
+#ifndef Q_OS_WIN
+    // In the terminal's characters; on Windows Qt shows it in a message box or the console.
+    if (parser.isSet(kHelp)) {
+        writeTerminalText(stdout, parser.helpText());
+        std::exit(0);
+    }
+#endif
     if (parser.isSet(kHelp))
         parser.showHelp(0);
     parser.showVersion();

@@ -72,16 +72,20 @@ std::string inGb18030(const std::string& utf8) {
 
 } // namespace
 
-void writeErrorLine(const QString& line) {
-    std::string bytes = (line + u'\n').toStdString();
+void writeTerminalText(std::FILE* stream, const QString& text) {
+    std::string bytes = text.toStdString();
 #ifndef _WIN32
     static const bool gb18030 = terminalReadsGb18030();
     if (gb18030) {
         bytes = inGb18030(bytes);
     }
 #endif
-    std::fputs(bytes.c_str(), stderr);
-    std::fflush(stderr);
+    std::fputs(bytes.c_str(), stream);
+    std::fflush(stream);
+}
+
+void writeErrorLine(const QString& line) {
+    writeTerminalText(stderr, line + u'\n');
 }
 
 } // namespace varnoke

@@ -298,14 +298,14 @@ void ProgramStartTest::saysInOneLineThatThereIsNoDisplay() {
              qPrintable(describe(refused)));
 }
 
-// Under a GB18030 or GB2312 locale the refusal reaches the terminal in its characters: the
-// bytes of the UTF-8 terminal's line, converted (zh_CN alone is GB2312 in glibc, whether the
-// locale is made here or not).
+// Under a GB18030 or GB2312 locale the refusal and the help reach the terminal in its
+// characters: the bytes of the UTF-8 terminal's, converted (zh_CN alone is GB2312 in glibc,
+// whether the locale is made here or not).
 void ProgramStartTest::writesItsLineInTheTerminalsCharacters() {
 #ifdef Q_OS_WIN
     QSKIP("Windows' console takes UTF-16 whatever its code page");
 #else
-    const auto refusal = [](const QString& locale) {
+    const auto said = [](const QString& locale, const QString& argument) {
         QProcessEnvironment environment = offscreen();
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"})
             environment.remove(name);
@@ -313,21 +313,26 @@ void ProgramStartTest::writesItsLineInTheTerminalsCharacters() {
         environment.insert("VARNOKE_QUIT_WHEN_SHOWN", "1");
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VARNOKE_PROGRAM), {QStringLiteral("--bogus")});
+        program.start(QStringLiteral(VARNOKE_PROGRAM), {argument});
         program.waitForFinished(30000);
-        return program.readAllStandardError();
+        return program.readAllStandardOutput() + program.readAllStandardError();
     };
-    const QByteArray utf8 = refusal(QStringLiteral("zh_CN.UTF-8"));
-    const QByteArray gb = refusal(QStringLiteral("zh_CN"));
-    QVERIFY2(utf8.contains("\xE6\x9C\xAA\xE7\x9F\xA5"), utf8.constData()); // 未知
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "GB18030"});
-    if (!iconv.waitForStarted())
-        QSKIP("iconv is not installed");
-    iconv.write(utf8);
-    iconv.closeWriteChannel();
-    QVERIFY(iconv.waitForFinished(30000));
-    QCOMPARE(gb, iconv.readAllStandardOutput());
+    for (const QString& argument : {QStringLiteral("--bogus"), QStringLiteral("--help")}) {
+        const QByteArray utf8 = said(QStringLiteral("zh_CN.UTF-8"), argument);
+        const QByteArray gb = said(QStringLiteral("zh_CN"), argument);
+        // 未知 in the refusal, 用法 in the help.
+        QVERIFY2(utf8.contains("\xE6\x9C\xAA\xE7\x9F\xA5") ||
+                     utf8.contains("\xE7\x94\xA8\xE6\xB3\x95"),
+                 utf8.constData());
+        QProcess iconv;
+        iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "GB18030"});
+        if (!iconv.waitForStarted())
+            QSKIP("iconv is not installed");
+        iconv.write(utf8);
+        iconv.closeWriteChannel();
+        QVERIFY(iconv.waitForFinished(30000));
+        QCOMPARE(gb, iconv.readAllStandardOutput());
+    }
 #endif
 }
 
