@@ -186,9 +186,12 @@ void checkExports(const HornGeometry& horn, const Input& in, const std::string& 
         }
         case ExportKind::Svg: {
             FUZZ_CHECK(bytes.starts_with("<?xml") && bytes.ends_with("</svg>\n"), where);
-            const std::string pages =
-                " on " + integerText(static_cast<std::uint64_t>(svgPageCount(horn, options))) +
-                " pages of ";
+            // The header comment counts the pages in the template's language.
+            const std::string count =
+                integerText(static_cast<std::uint64_t>(svgPageCount(horn, options)));
+            const std::string pages = options.language == Language::Chinese
+                                          ? "共 " + count + " 页，"
+                                          : " on " + count + " pages of ";
             FUZZ_CHECK(bytes.find(pages) != std::string::npos, where);
             FUZZ_CHECK(bytes.find("nan") == std::string::npos, where);
             break;

@@ -68,6 +68,15 @@ struct Labels {
     const char* columnOf;
     const char* partEnd;
     const char* pageEnd;
+    // The header comment's words around the pages' count and size and the tabs' width; its
+    // dimensions above them are the other exports', in English.
+    const char* sheets;
+    const char* sheetsOf;
+    const char* sheetsBy;
+    const char* sheetsEnd;
+    const char* printing;
+    const char* tab;
+    const char* tabEnd;
 };
 
 constexpr Labels kEnglish{
@@ -88,6 +97,15 @@ constexpr Labels kEnglish{
     " of ",
     "",
     "; inner faces, mm",
+    "  The four side walls' inner faces, unfolded at 1:1 (one unit = 1 mm), on ",
+    " pages of ",
+    " x ",
+    " mm stacked top to bottom.\n",
+    "  Print at actual size (100 %), without fitting to the page; measure the\n"
+    "  check bar on every page. Fold along the dashed line at the throat.\n",
+    "  Each wall has a ",
+    " mm tab along its right-hand long edge: cut along its outer line, fold\n"
+    "  it along the dashed one and glue or solder it under the next wall.\n",
 };
 
 constexpr Labels kChinese{
@@ -108,6 +126,13 @@ constexpr Labels kChinese{
     " 列（共 ",
     " 列）",
     "；内表面，单位 mm",
+    "  四个侧壁的内表面按 1:1 展开（一个单位为 1 mm），共 ",
+    " 页，每页 ",
+    " × ",
+    " mm，自上而下排列。\n",
+    "  请按 100 %（实际大小）打印，不要缩放到页面；每页都量一下校验尺。沿喉部的虚线折起。\n",
+    "  每个侧壁右侧的长边上有 ",
+    " mm 宽的粘接边：沿实线剪下，沿虚线向内折，涂胶（或焊接）后粘到下一个侧壁下面。\n",
 };
 
 const Labels& labelsFor(Language language) {
@@ -196,16 +221,11 @@ public:
         }
         const double totalHeight = m_page.height * static_cast<double>(tiles.size());
         m_out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--\n"
-              << describeGeometry(m_horn, "  ")
-              << "  The four side walls' inner faces, unfolded at 1:1 (one unit = 1 mm), on "
-              << integerText(tiles.size()) << " pages of " << number(m_page.width) << " x "
-              << number(m_page.height) << " mm stacked top to bottom.\n"
-              << "  Print at actual size (100 %), without fitting to the page; measure the\n"
-              << "  check bar on every page. Fold along the dashed line at the throat.\n";
+              << describeGeometry(m_horn, "  ") << m_labels.sheets << integerText(tiles.size())
+              << m_labels.sheetsOf << number(m_page.width) << m_labels.sheetsBy
+              << number(m_page.height) << m_labels.sheetsEnd << m_labels.printing;
         if (m_tabs > 0) {
-            m_out << "  Each wall has a " << number(m_tabs)
-                  << " mm tab along its right-hand long edge: cut along its outer line, fold\n"
-                  << "  it along the dashed one and glue or solder it under the next wall.\n";
+            m_out << m_labels.tab << number(m_tabs) << m_labels.tabEnd;
         }
         m_out << "-->\n";
         m_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" "

@@ -196,7 +196,8 @@ TEST(HornExport, TemplateLabelsFollowTheMessageLocaleUnlessLangIsGiven) {
         EXPECT_EQ(labels({"--lang", "zh"}), chinese);
     }
 #endif
-    EXPECT_NE(labels({"--lang", "zh", "--tabs", "6"}).find("6 mm tab"), std::string::npos);
+    EXPECT_NE(labels({"--lang", "en", "--tabs", "6"}).find("6 mm tab"), std::string::npos);
+    EXPECT_NE(labels({"--lang", "zh", "--tabs", "6"}).find("6 mm 宽的粘接边"), std::string::npos);
 }
 
 // A guide by name stands for its inside sides: WR-90 is the worked example's 22.86 x 10.16.

@@ -30,9 +30,12 @@ std::string svgOf(const HornGeometry& horn, const TemplateOptions& options) {
     return stream.str();
 }
 
-// The file with the contents of its <text> elements left out.
+// The file with the contents of its <text> elements left out, and its header comment's words
+// after the dimensions.
 std::string withoutTexts(const std::string& svg) {
-    return std::regex_replace(svg, std::regex("(<text[^>]*>)[^<]*(</text>)"), "$1$2");
+    const std::size_t words = svg.find('\n', svg.find("  Wall volume: ")) + 1;
+    const std::string drawing = svg.substr(0, words) + svg.substr(svg.find("-->"));
+    return std::regex_replace(drawing, std::regex("(<text[^>]*>)[^<]*(</text>)"), "$1$2");
 }
 
 std::vector<std::string> texts(const std::string& svg) {
@@ -83,8 +86,14 @@ TEST(HornTemplate, ChineseAndEnglishDifferOnlyInTheirTexts) {
                 // The same numbers in both, in the order each language puts them.
                 EXPECT_EQ(numbersIn(en[i]), numbersIn(zh[i])) << en[i] << " / " << zh[i];
             }
-            // The header comment keeps its dimensions, in English, in both.
+            // The header comment keeps its dimensions, in English, in both, and says how to
+            // print the pages in the template's language.
             EXPECT_NE(chinese.find("Aperture: A x B = "), std::string::npos);
+            EXPECT_NE(chinese.find("  请按 100 %（实际大小）打印，不要缩放到页面"),
+                      std::string::npos);
+            EXPECT_NE(english.find("  Print at actual size (100 %), without fitting"),
+                      std::string::npos);
+            EXPECT_EQ(chinese.find("mm 宽的粘接边") != std::string::npos, tabs > 0);
         }
     }
     const std::string chinese = svgOf(hornFor(kSplitOverPages), {.language = Language::Chinese});
