@@ -350,6 +350,202 @@
     return calculated;
   }
 
+  // --- 按用途设计: a horn sized for a job, by the core's solvers, as varnoke-calc sizes it ---
+
+  const jobPanels = { exact: "JobExact", beamwidths: "JobWidths", dish: "JobDish" };
+  const jobField = (id) => document.getElementById(id);
+  // The horn's sides in the glossary's words; the figures come named by the core.
+  const hornLabels = { A: "口径边 A", B: "口径边 B", P: "张开段长度 P" };
+  const jobFileTypes = {
+    ...fileTypes,
+    csv: { name: () => "varnoke-job.csv", type: "text/csv" },
+  };
+
+  // The job the section's fields give, as the core takes it.
+  function jobOfFields() {
+    const kind = jobField("JobKind").value;
+    const texts = {
+      exact: [jobField("JobGain").value],
+      beamwidths: [jobField("JobWidthE").value, jobField("JobWidthH").value, jobField("JobLevel").value],
+      dish: [jobField("JobFocalRatio").value, jobField("JobTaperMode").value === "best" ? "best" : jobField("JobTaper").value],
+    }[kind];
+    return {
+      kind,
+      texts,
+      gainInDecibels: kind === "exact" && jobField("JobGainUnit").value === "db",
+      phase: [jobField("JobPhaseS").value, jobField("JobPhaseT").value],
+    };
+  }
+
+  // The element of the input a failure names: the window's a, b and freq, or the section's own.
+  function jobInputElement(core, column) {
+    const window = { a: "a", b: "b", freq: "freq" };
+    if (window[column]) return jobField(inputField(window[column], core));
+    return jobField({
+      gain: "JobGain",
+      gain_db: "JobGain",
+      phase_s: "JobPhaseS",
+      phase_t: "JobPhaseT",
+      beamwidth_e: "JobWidthE",
+      beamwidth_h: "JobWidthH",
+      level: "JobLevel",
+      f_over_d: "JobFocalRatio",
+      taper: "JobTaper",
+    }[column]);
+  }
+
+  function tableRows(body, rows, labels = {}) {
+    body.replaceChildren(...rows.map(({ name, column, unit, text }) => {
+      const row = document.createElement("tr");
+      for (const cell of [labels[column] ?? name, text || "—", text ? unit : ""]) {
+        row.append(Object.assign(document.createElement("td"), { textContent: cell }));
+      }
+      return row;
+    }));
+  }
+
+  // A dashed line across the plot at x, and a level below it, labelled: the dish's rim.
+  function markEdge(svg, xRange, yRange, edge, level) {
+    const { left, right, top, bottom } = plotBox;
+    const x = left + ((edge - xRange[0]) / (xRange[1] - xRange[0])) * (right - left);
+    svg.append(element("line", { x1: x, x2: x, y1: top, y2: bottom, stroke: "#a00000",
+      "stroke-dasharray": "6 3", "stroke-width": 1.5, "data-mark": "edge" }));
+    svg.append(element("text", { x: x + 4, y: bottom - 6, fill: "#a00000" },
+      `边缘角 ${edge.toFixed(1)}°`));
+    if (level !== null && -level >= yRange[0]) {
+      const y = bottom - ((-level - yRange[0]) / (yRange[1] - yRange[0])) * (bottom - top);
+      svg.append(element("line", { x1: left, x2: right, y1: y, y2: y, stroke: "#a00000",
+        "stroke-dasharray": "2 3", "data-mark": "taper" }));
+    }
+  }
+
+  function startJobs(core) {
+    const result = jobField("JobResult");
+    const error = jobField("JobError");
+    const status = jobField("JobStatus");
+    let designed = null; // the texts, conventions and job of the horn shown
+
+    function followJobKind() {
+      const kind = jobField("JobKind").value;
+      for (const [name, id] of Object.entries(jobPanels)) jobField(id).hidden = name !== kind;
+    }
+    function followTaperMode() {
+      jobField("JobTaper").disabled = jobField("JobTaperMode").value === "best";
+    }
+    function followFileKind() {
+      const kind = jobField("JobFileKind").value;
+      jobField("JobWall").disabled = kind === "csv";
+      for (const id of ["JobPage", "JobTabs"]) jobField(id).disabled = kind !== "svg";
+    }
+
+    let marked = null;
+    function markInvalid(field) {
+      marked?.removeAttribute("aria-invalid");
+      marked = field;
+      field?.setAttribute("aria-invalid", "true");
+    }
+
+    function design() {
+      const windowTexts = ["a", "b", "freq"].map((name) => jobField(inputField(name, core)).value);
+      const conventions = numberConventions();
+      const job = jobOfFields();
+      const answer = core.sizeJob(windowTexts, conventions, job);
+      status.textContent = "";
+      if (answer.invalid || answer.refusal) {
+        designed = null;
+        result.hidden = true;
+        if (answer.invalid) {
+          const field = jobInputElement(core, answer.invalid);
+          markInvalid(field);
+          // The window's captions end in a colon of their own.
+          error.textContent = `${field.labels[0].textContent.replace(/：$/, "")}：${answer.why}`;
+          field.focus();
+        } else {
+          markInvalid(null);
+          error.textContent = answer.refusal;
+        }
+        return;
+      }
+      markInvalid(null);
+      error.textContent = "";
+      designed = { windowTexts, conventions, job, csv: answer.csv };
+      result.hidden = false;
+      tableRows(jobField("JobHorn").tBodies[0], answer.horn, hornLabels);
+      tableRows(jobField("JobTable").tBodies[0], answer.table);
+      const freq = answer.bandFreq;
+      const dbi = answer.bandDbi;
+      drawPlot(jobField("job-band-plot"), {
+        xs: freq,
+        series: [{ ys: dbi, colour: "#1f4f8f", name: "directivity" }],
+        xRange: [Math.min(...freq), Math.max(...freq)],
+        yRange: [Math.floor(Math.min(...dbi) - 0.25), Math.ceil(Math.max(...dbi) + 0.25)],
+        xLabel: "频率（GHz）",
+        yLabel: "dBi",
+        marker: answer.frequency,
+      });
+      const xRange = [0, answer.theta[answer.theta.length - 1]];
+      const yRange = [-40, 0];
+      const pattern = jobField("job-pattern-plot");
+      drawPlot(pattern, {
+        xs: answer.theta,
+        series: [
+          { ys: answer.e, colour: "#1f4f8f", name: "E 面" },
+          { ys: answer.h, colour: "#d2691e", name: "H 面" },
+        ],
+        xRange,
+        yRange,
+        xLabel: "偏离轴向的角度 θ（度）",
+        yLabel: "dB",
+      });
+      if (answer.edgeAngle !== undefined) {
+        markEdge(pattern, xRange, yRange, answer.edgeAngle, answer.taper ?? null);
+      }
+    }
+
+    function download() {
+      if (!designed) return;
+      const kind = jobField("JobFileKind").value;
+      for (const id of ["JobWall", "JobTabs"]) jobField(id).removeAttribute("aria-invalid");
+      let bytes;
+      if (kind === "csv") {
+        bytes = new TextEncoder().encode(designed.csv);
+      } else {
+        const svg = kind === "svg";
+        const answer = core.exportJobFile(designed.windowTexts, designed.conventions, designed.job, {
+          kind,
+          page: svg ? jobField("JobPage").value : "a4",
+          wall: jobField("JobWall").value,
+          tabs: svg ? jobField("JobTabs").value : "0",
+        });
+        if (answer.invalid) {
+          const field = jobField(answer.invalid === "wall" ? "JobWall" : "JobTabs");
+          field.setAttribute("aria-invalid", "true");
+          status.textContent = invalidText[answer.invalid];
+          field.focus();
+          return;
+        }
+        if (answer.refusal) {
+          status.textContent = answer.refusal;
+          return;
+        }
+        bytes = answer.bytes;
+      }
+      const file = jobFileTypes[kind];
+      const name = file.name(jobField("JobPage").value);
+      saveFile(bytes, name, file.type);
+      status.textContent = `已生成 ${name}（${bytes.length.toLocaleString()} 字节）`;
+    }
+
+    jobField("JobKind").addEventListener("change", followJobKind);
+    jobField("JobTaperMode").addEventListener("change", followTaperMode);
+    jobField("JobFileKind").addEventListener("change", followFileKind);
+    jobField("JobButton").addEventListener("click", design);
+    jobField("JobDownload").addEventListener("click", download);
+    followJobKind();
+    followTaperMode();
+    followFileKind();
+  }
+
   function start(core) {
     inputIds = core.inputFields().map((f) => f.field);
     let running = false;
@@ -371,6 +567,7 @@
     exportChoice("ExportKind").addEventListener("change", followKind);
     followKind();
     document.getElementById("ExportButton").addEventListener("click", () => exportNow(core));
+    startJobs(core);
     document.getElementById(inputIds[0]).focus();
     document.documentElement.setAttribute("data-ready", "");
   }

@@ -11,6 +11,7 @@
 #include "calc/design_view.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
+#include "horn/dish_feed.h"
 #include "horn/export.h"
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
@@ -18,7 +19,9 @@
 #include "horn/waveguides.h"
 #include "i18n/messages.h"
 #include "tables/analysis_rows.h"
+#include "tables/blanks.h"
 #include "tables/decimal_range.h"
+#include "tables/job_inputs.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -156,6 +160,14 @@ Value chosen(std::optional<Value> (*lookup)(std::string_view), const val& choice
     return *value;
 }
 
+// A Uint8Array of the bytes: the view lives in the module's memory, the new array is the page's
+// own copy.
+val bytesOf(const std::string& bytes) {
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(),
+                                            reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
 // The file for the design of the four texts. choices: {kind, length, page, wall, tabs}, the
 // names varnoke-calc's options take and the wall's and tabs' texts as typed. Returns {bytes}, a
 // Uint8Array; {invalid: "wall" or "tabs"} for a text that is no thickness or width; or
@@ -193,12 +205,7 @@ val exportFile(const val& texts, const val& conventions, const val& choices) {
         answer.set("refusal", exported.refusalText);
         return answer;
     }
-    const std::string& bytes = exported.bytes;
-    // The view lives in the module's memory; the new array is the page's own copy.
-    answer.set("bytes",
-               val::global("Uint8Array")
-                   .new_(emscripten::typed_memory_view(
-                       bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()))));
+    answer.set("bytes", bytesOf(exported.bytes));
     return answer;
 }
 
@@ -480,6 +487,240 @@ val analysisCsv(const val& texts, const val& conventions, const std::string& ban
     return result;
 }
 
+// --- 按用途设计: a horn sized for a job, as varnoke-calc --exact, --beamwidth or --dish sizes it
+// ---
+
+// A job's horn is analysed in the far field, as varnoke-calc analyses it.
+constexpr double kFarField = std::numeric_limits<double>::infinity();
+
+// The page's job: the kind, its inputs' texts in the order tables::jobInputs gives them (a, b
+// and freq the window's), whether the level is left at half power, and the phase constants.
+struct PageJob {
+    tables::JobKind kind = tables::JobKind::Exact;
+    std::vector<tables::JobInput> inputs;
+    std::vector<std::string> texts;
+    bool defaultLevel = false;
+    horn::PhaseConstants phase;
+    tables::JobValues values;
+    horn::JobOutcome outcome;
+    val failure = val::undefined();
+};
+
+std::optional<tables::JobKind> jobKindNamed(const std::string& name) {
+    if (name == "exact") {
+        return tables::JobKind::Exact;
+    }
+    if (name == "beamwidths") {
+        return tables::JobKind::Beamwidths;
+    }
+    if (name == "dish") {
+        return tables::JobKind::Dish;
+    }
+    return std::nullopt;
+}
+
+// Why the job has no horn, in the page's Chinese.
+std::string jobRefusal(const horn::JobOutcome& outcome) {
+    const MessageLanguageScope chinese("zh");
+    if (outcome.refusal == horn::JobRefusal::HornNotAnalysable) {
+        return tr("the horn made cannot be analysed: %1",
+                  {trShared(horn::refusalText(outcome.analysis)).text()})
+            .text();
+    }
+    return horn::jobRefusalText(outcome, horn::Language::Chinese);
+}
+
+// windowTexts: the window's a, b and freq as typed; job: {kind: "exact", "beamwidths" or
+// "dish", texts: the job's own inputs as typed (gain or gain_db; beamwidth_e, beamwidth_h,
+// level; or f_over_d, taper), gainInDecibels, phase: [s, t]}. An empty level is half power, an
+// empty taper 10 dB, and "best" the dish's best feed; empty phase constants are s* and t*.
+// Numbers are read in the browser's conventions, as the window reads its fields.
+// failure: {invalid: the input's column name, why} for a text that is no number, or {refusal}.
+PageJob readJob(const val& windowTexts, const NumberConventions& given, const val& job) {
+    PageJob read;
+    const std::optional<tables::JobKind> kind = jobKindNamed(job["kind"].as<std::string>());
+    if (!kind) {
+        throw std::invalid_argument("no such job");
+    }
+    read.kind = *kind;
+    const bool inDecibels = read.kind == tables::JobKind::Exact && job["gainInDecibels"].as<bool>();
+    read.inputs = tables::jobInputs(read.kind, inDecibels);
+    for (std::size_t i = 0; i < 3; ++i) {
+        read.texts.push_back(windowTexts[i].as<std::string>());
+    }
+    const val texts = job["texts"];
+    for (std::size_t i = 3; i < read.inputs.size(); ++i) {
+        std::string text = texts[i - 3].as<std::string>();
+        const std::string_view name = read.inputs[i].column.name;
+        if ((name == "level" || name == "taper") && tables::trimBlanks(text).empty()) {
+            // As varnoke-calc writes a level or taper it was not given.
+            read.defaultLevel = name == "level";
+            text = tables::defaultJobText(name, scriptConventions());
+        }
+        read.texts.push_back(std::move(text));
+    }
+    const MessageLanguageScope chinese("zh");
+    const std::array<std::string, 2> phase = {job["phase"][0].as<std::string>(),
+                                              job["phase"][1].as<std::string>()};
+    read.phase = horn::optimumPhaseConstants();
+    if (read.kind == tables::JobKind::Exact &&
+        !(tables::trimBlanks(phase[0]).empty() && tables::trimBlanks(phase[1]).empty())) {
+        const std::array<const char*, 2> names = {"phase_s", "phase_t"};
+        std::array<double, 2> values{};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::optional<double> value = readNumericText(phase[i], given);
+            if (!value) {
+                read.failure = failure(names[i], notANumber("'" + phase[i] + "'").text());
+                return read;
+            }
+            values[i] = *value;
+        }
+        read.phase = {values[0], values[1]};
+    }
+    const std::vector<std::string_view> views(read.texts.begin(), read.texts.end());
+    if (const std::optional<std::size_t> bad = tables::readJobValues(
+            read.kind, views, inDecibels, read.defaultLevel, given, read.values)) {
+        read.failure = failure(std::string(read.inputs[*bad].column.name),
+                               notANumber("'" + read.texts[*bad] + "'").text());
+        return read;
+    }
+    read.outcome = tables::sizeJob(read.kind, read.values, read.phase);
+    if (read.outcome.refusal != horn::JobRefusal::None) {
+        read.failure = val::object();
+        read.failure.set("refusal", jobRefusal(read.outcome));
+    }
+    return read;
+}
+
+// The row varnoke-calc writes for the job: its inputs as typed, A, B and P, the analysis at
+// freq and, for a dish, the dish's figures, in the command line's numbers.
+std::pair<std::vector<tables::Field>, std::vector<tables::Field>> jobRow(const PageJob& job) {
+    std::vector<tables::Field> inputs;
+    for (std::size_t i = 0; i < job.inputs.size(); ++i) {
+        inputs.push_back({job.inputs[i].column, job.texts[i]});
+    }
+    std::vector<tables::Field> figures;
+    const std::optional<double> fOverD =
+        job.kind == tables::JobKind::Dish ? std::optional(job.values.fOverD) : std::nullopt;
+    tables::jobRowFields(job.outcome.horn, job.texts[2], job.values.freq, fOverD,
+                         scriptConventions(), inputs, figures);
+    return {std::move(inputs), std::move(figures)};
+}
+
+val fieldRows(std::span<const tables::Field> fields) {
+    const MessageLanguageScope chinese("zh");
+    val rows = val::array();
+    for (const tables::Field& field : fields) {
+        const auto [label, unit] = tables::figureLabel(field.first);
+        val row = val::object();
+        row.set("name", label);
+        row.set("column", std::string(field.first.name));
+        row.set("unit", std::string(unit));
+        row.set("text", field.second.value_or(""));
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+// The horn the job sizes: {horn: [A, B, P as {name, column, unit, text}], table: the analysis's
+// and the dish's figures likewise, csv: what varnoke-calc writes for the job with --format csv,
+// frequency, bandFreq and bandDbi across the feed's TE10 band, theta, e and h, the patterns at
+// the frequency, and for a dish edgeAngle in degrees and the taper in dB, where one is asked
+// for}; or the failure readJob gives.
+val sizeJobHorn(const val& windowTexts, const val& conventions, const val& job) {
+    const PageJob read = readJob(windowTexts, readConventions(conventions), job);
+    if (!read.failure.isUndefined()) {
+        return read.failure;
+    }
+    const auto [inputs, figures] = jobRow(read);
+    val result = val::object();
+    const std::span<const tables::Field> row(inputs);
+    result.set("horn", fieldRows(row.subspan(read.inputs.size())));
+    result.set("table", fieldRows(figures));
+    result.set("csv", tables::csvLine(inputs, figures, ',', true) +
+                          tables::csvLine(inputs, figures, ',', false));
+
+    const horn::HornShape& shape = read.outcome.horn;
+    const double at = read.values.freq;
+    result.set("frequency", at);
+    std::vector<double> bandFreq;
+    std::vector<double> bandDbi;
+    if (const std::optional<std::string> band = defaultBand(shape.a)) {
+        for (const auto& [text, value] :
+             tables::frequenciesOf(*band, scriptConventions(), kMostBandPoints)) {
+            if (horn::checkAnalysis(shape, value, kFarField) == horn::AnalysisRefusal::None) {
+                bandFreq.push_back(value);
+                bandDbi.push_back(horn::decibelsOf(horn::directivity(shape, value, kFarField)));
+            }
+        }
+    }
+    result.set("bandFreq", numbers(bandFreq));
+    result.set("bandDbi", numbers(bandDbi));
+    // The patterns out to 90°, or to 180° for a dish whose rim is seen beyond 85°.
+    double widest = kWidestAngle;
+    if (read.kind == tables::JobKind::Dish) {
+        const double edge = horn::edgeAngleDegrees(read.values.fOverD);
+        result.set("edgeAngle", edge);
+        const std::optional<double> taper =
+            read.values.taper ? readNumericText(read.texts[4], readConventions(conventions))
+                              : std::nullopt;
+        if (taper) {
+            // The taper in dB as typed, the level the rim is lit at: a line on the plot.
+            result.set("taper", *taper);
+        }
+        widest = edge > kWidestAngle - 5.0 ? 2.0 * kWidestAngle : kWidestAngle;
+    }
+    const horn::HornPatterns patterns(shape, at, kFarField);
+    std::vector<double> theta;
+    std::vector<double> e;
+    std::vector<double> h;
+    for (int i = 0; i * kPatternStep <= widest; ++i) {
+        const horn::PatternLevels levels = patterns.levelsAt(i * kPatternStep);
+        theta.push_back(i * kPatternStep);
+        e.push_back(levels.e);
+        h.push_back(levels.h);
+    }
+    result.set("theta", numbers(theta));
+    result.set("e", numbers(e));
+    result.set("h", numbers(h));
+    return result;
+}
+
+// The job's horn as a file: {bytes}, {invalid: "wall" or "tabs"} or {refusal}, as exportFile;
+// or the failure readJob gives. choices: {kind, page, wall, tabs}.
+val exportJobFile(const val& windowTexts, const val& conventions, const val& job,
+                  const val& choices) {
+    const NumberConventions given = readConventions(conventions);
+    val answer = val::object();
+    const std::optional<double> wall = readNumericText(choices["wall"].as<std::string>(), given);
+    if (!wall || !horn::isWallThickness(*wall)) {
+        answer.set("invalid", "wall");
+        return answer;
+    }
+    const std::optional<double> tabs = readNumericText(choices["tabs"].as<std::string>(), given);
+    if (!tabs || !horn::isTabWidth(*tabs)) {
+        answer.set("invalid", "tabs");
+        return answer;
+    }
+    const PageJob read = readJob(windowTexts, given, job);
+    if (!read.failure.isUndefined()) {
+        return read.failure;
+    }
+    const horn::ExportResult exported =
+        horn::exportHorn(chosen(horn::exportKindNamed, choices, "kind"),
+                         horn::shapeGeometry(read.outcome.horn, read.values.freq, *wall),
+                         {.page = chosen(horn::pageNamed, choices, "page"),
+                          .language = horn::Language::Chinese,
+                          .tabs = *tabs},
+                         horn::Language::Chinese);
+    if (exported.refusal != horn::Refusal::None) {
+        answer.set("refusal", exported.refusalText);
+        return answer;
+    }
+    answer.set("bytes", bytesOf(exported.bytes));
+    return answer;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(varnoke_page) {
@@ -492,6 +733,8 @@ EMSCRIPTEN_BINDINGS(varnoke_page) {
     emscripten::function("analysisDefaults", &analysisDefaults);
     emscripten::function("analyse", &analyse);
     emscripten::function("analysisCsv", &analysisCsv);
+    emscripten::function("sizeJob", &sizeJobHorn);
+    emscripten::function("exportJobFile", &exportJobFile);
 }
 
 } // namespace varnoke

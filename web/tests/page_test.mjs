@@ -419,7 +419,7 @@ test(
       tops.every((top, i) => i === 0 || top > tops[i - 1]),
       `not one column: ${JSON.stringify(layout.order)}`,
     );
-    same(layout.modes, Array(15).fill("decimal"), "input modes, the wall's, the tabs', the band's and the distance's too");
+    same(layout.modes, Array(layout.modes.length).fill("decimal"), "input modes, the wall's, the tabs', the band's and the distance's too");
     await typeInputs(page, workedExamples[0]);
     const run = await calculateByHand(page);
     same(run.fields.Text11, expectedRun(workedExamples[0]).results[6], "corrected L on the phone");
