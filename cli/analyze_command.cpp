@@ -2,6 +2,7 @@
 
 #include "cli/design_report.h"
 #include "cli/horn_inputs.h"
+#include "cli/notes.h"
 
 #include "tables/analysis_rows.h"
 #include "tables/decimal_range.h"
@@ -114,6 +115,9 @@ public:
                         horn::jobRefusalText(dish.refusal, dish.reach, messageHornLanguage()));
                 }
             }
+        }
+        for (const auto& [text, frequency] : at) {
+            noteAnalysedFrequency(shape.a, shape.b, text, frequency, m_conventions);
         }
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 #include "i18n/messages.h"
 
 #include "cli/design_report.h"
+#include "cli/notes.h"
 #include "tables/blanks.h"
 #include "tables/design_evaluator.h"
 #include "tables/design_writer.h"
@@ -70,7 +71,7 @@ HeaderNames readHeaderNames(RecordReader& reader, const std::string& name) {
 
 // The layout of a batch of designs: its header's columns, where the inputs stand, and how the
 // gain is given.
-BatchHeader readHeader(const HeaderNames& headerNames, const std::string& name, BufferedSink& err) {
+BatchHeader readHeader(const HeaderNames& headerNames, const std::string& name) {
     const Record& record = headerNames.record;
     const std::vector<std::string_view>& names = headerNames.names;
     const auto findColumn = [&](std::string_view columnName) -> std::optional<std::size_t> {
@@ -94,8 +95,9 @@ BatchHeader readHeader(const HeaderNames& headerNames, const std::string& name, 
         header.layout.columns.emplace_back(record.fields[column]);
     }
     if (!recomputed.empty()) {
-        writeMessage(err, tr("%1: the columns %2 are results; they are computed again, not copied",
-                             {name, recomputed}));
+        note(NoteKind::RecomputedColumns,
+             tr("%1: the columns %2 are results; they are computed again, not copied",
+                {name, recomputed}));
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
         const std::string_view inputColumn =
@@ -129,7 +131,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     }
     const std::string name = path == "-" ? tr("standard input").text() : "'" + path + "'";
     DecodingSource decoded(file ? *file : system.standardInput(), options.encoding, name,
-                           [&](const Message& note) { writeMessage(err, note); });
+                           [](const Message& said) { note(NoteKind::GuessedEncoding, said); });
     RecordReader reader(decoded);
     const HeaderNames names = readHeaderNames(reader, name);
     const OutputDescription output = {.format = options.format,
@@ -143,13 +145,14 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
             return *status;
         }
     }
-    BatchHeader header = readHeader(names, name, err);
+    BatchHeader header = readHeader(names, name);
     header.layout.output = output;
     const std::unique_ptr<DesignWriter> writer = makeWriter(header.layout);
     writer->writeHeader();
 
     DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);
-    DesignReport report(err);
+    // Analyses refuse a horn of no side; only the window's numbers are noted for it.
+    DesignReport report(err, conventions, commandOf(options) == Command::Designs);
     DesignOutcome outcome;
     Record record;
     std::vector<std::string_view> fields(header.keptFields.size());

@@ -1,5 +1,7 @@
 #include "cli/horn_inputs.h"
 
+#include "cli/notes.h"
+
 #include "tables/value_list.h"
 
 #include "horn/export.h"
@@ -101,13 +103,16 @@ SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions
                               tr(nothingDone).text()}));
         return {kExitNotANumber, std::nullopt};
     }
-    const horn::GeometryResult geometry = horn::hornGeometry(
-        designInputs({texts[0], texts[1], texts[2], texts[3]}, inDecibels, conventions),
-        outcome.design, length, wall, messageHornLanguage());
+    const HornInputs inputs =
+        designInputs({texts[0], texts[1], texts[2], texts[3]}, inDecibels, conventions);
+    const horn::GeometryResult geometry =
+        horn::hornGeometry(inputs, outcome.design, length, wall, messageHornLanguage());
     if (!geometry.geometry) {
         writeMessage(err, tr("%1: %2", {tr(nothingDone).text(), geometryRefusal(geometry).text()}));
         return {kExitStopped, std::nullopt};
     }
+    // A horn is built from sides above 0 alone.
+    noteDesignSlips(inputs, {texts[0], texts[1], texts[2], texts[3]}, "", 0, false, conventions);
     return {kExitComplete, geometry.geometry};
 }
 

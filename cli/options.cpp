@@ -165,7 +165,7 @@ struct OptionEntry {
 
 // Every option, in the order the help lists them, which is also the order in which a mistyped
 // name is matched; with its rules, so that an option and the options it goes with are one row.
-constexpr std::array<OptionEntry, 34> kOptionEntries{{
+constexpr std::array<OptionEntry, 35> kOptionEntries{{
     {"a", &Options::a, 0, inputRules(true)},
     {"b", &Options::b, 0, inputRules(true)},
     {"waveguide",
@@ -328,6 +328,7 @@ constexpr std::array<OptionEntry, 34> kOptionEntries{{
         },
         N_("%1 goes with --dish sizing a dish's feed (without --analyze or --aperture)")}}}},
     {"locale", &Options::locale, 0},
+    {"quiet", &Options::quiet, 0},
     {"help", &Options::help, 0},
     {"version", &Options::version, 0},
 }};

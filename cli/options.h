@@ -61,6 +61,8 @@ struct Options {
     std::optional<std::string> dish;
     std::optional<std::string> taper;
     bool locale = false;
+    // No notes on standard error, only the errors.
+    bool quiet = false;
     bool help = false;
     bool version = false;
     // The names of the options given, without their dashes: some have a default that looks

@@ -6,6 +6,7 @@
 #include "cli/export_command.h"
 #include "cli/horn_inputs.h"
 #include "cli/job_command.h"
+#include "cli/notes.h"
 #include "cli/options.h"
 #include "cli/sweep_command.h"
 #include "cli/waveguide_option.h"
@@ -35,6 +36,7 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
         (!options.exportKind && options.format == OutputFormat::Text)) {
         system.standardOutputIsText();
     }
+    const NoteScope notes(err, options.quiet);
     if (options.help) {
         out.append(tr(kHelp).text());
         return kExitComplete;
@@ -48,6 +50,7 @@ int run(const std::vector<std::string>& arguments, Environment& system, Buffered
     const NumberConventions conventions =
         options.locale ? system.systemConventions() : scriptConventions();
     checkOptions(options);
+    noteDecimalCommas(options, conventions);
     if (options.waveguide) {
         applyWaveguide(options, conventions);
     }

@@ -49,7 +49,8 @@ int runSweep(const Options& options, const NumberConventions& conventions,
     const std::unique_ptr<DesignWriter> writer = makeWriter(layout);
     writer->writeHeader();
     DesignEvaluator evaluator(conventions, inDecibels);
-    DesignReport report(err);
+    // Analyses refuse a horn of no side; only the window's numbers are noted for it.
+    DesignReport report(err, conventions, commandOf(options) == Command::Designs);
     DesignOutcome outcome;
     std::array<std::uint64_t, kInputCount> index{};
     std::array<std::string, kInputCount> texts;

@@ -33,16 +33,15 @@ std::size_t countRecords(const std::string& text) {
     return count;
 }
 
-// Standard error without the notes that go with a complete run: the encoding found, and result
-// columns of the input computed again.
+// Standard error without the notes, which go with a complete run too: the encoding found, result
+// columns of the input computed again, a frequency outside a guide's band.
 std::string withoutNotes(const std::string& err) {
     std::string kept;
     std::size_t start = 0;
     while (start < err.size()) {
         const std::size_t end = std::min(err.find('\n', start), err.size());
         const std::string_view line(err.data() + start, end - start);
-        if (!line.ends_with(" is read as GB18030") &&
-            !line.ends_with("they are computed again, not copied")) {
+        if (!line.starts_with("varnoke-calc: note: ")) {
             kept.append(line).push_back('\n');
         }
         start = end + 1;

@@ -136,6 +136,25 @@ Message notANumber(std::string_view shown) {
     return tr("%1 is not a number", {shown});
 }
 
+Message outsideGuideBand(bool belowCutoff, std::string_view frequency, std::string_view a,
+                         std::string_view b, std::string_view low, std::string_view high,
+                         std::string_view nextMode) {
+    if (belowCutoff) {
+        return tr("%1 GHz is below the TE10 cut-off of the %2 by %3 mm guide, where no wave "
+                  "travels down it; it carries TE10 alone from %4 to %5 GHz",
+                  {frequency, a, b, low, high});
+    }
+    return tr("%1 GHz is above the %6 cut-off of the %2 by %3 mm guide, where %6 travels beside "
+              "TE10; it carries TE10 alone from %4 to %5 GHz",
+              {frequency, a, b, low, high, nextMode});
+}
+
+Message sideNotPositive(std::string_view name, std::string_view value) {
+    return tr("%1 = %2 mm is a side of zero or less: the results are the window's, but no horn "
+              "is built from them",
+              {name, value});
+}
+
 std::string_view activeMessageLanguage() {
     return activeCatalogue == catalogueFor("zh") && activeCatalogue != nullptr ? "zh" : "";
 }

@@ -105,6 +105,19 @@ Message notANumber(std::string_view shown);
 std::string textIn(std::string_view language, MessageId english,
                    std::initializer_list<std::string_view> arguments = {});
 
+// That a frequency lies outside the band in which a waveguide carries the TE10 mode alone:
+// below TE10's cut-off, where no wave travels down the guide, or above the cut-off of the next
+// mode (nextMode, "TE20" or "TE01"). The numbers are texts as the caller writes them: the
+// frequency in GHz, the guide's sides in mm and the band's ends in GHz. The one sentence for it
+// in every edition.
+Message outsideGuideBand(bool belowCutoff, std::string_view frequency, std::string_view a,
+                         std::string_view b, std::string_view low, std::string_view high,
+                         std::string_view nextMode);
+
+// That a guide's side (name "a" or "b", value its text in mm) is zero or less: the results are
+// the window's all the same, but no horn is built from them.
+Message sideNotPositive(std::string_view name, std::string_view value);
+
 // The language messages are written in now: "zh", or "" for English.
 std::string_view activeMessageLanguage();
 

@@ -68,6 +68,8 @@ struct DesignOutcome {
     // With NotANumber: the first input, in the window's order, that is not a number.
     std::size_t invalidInput = 0;
     HornDesign design;
+    // The inputs read, where all four are numbers.
+    HornInputs inputs;
     // The texts the window writes for the first design.resultsDone results.
     ResultTexts results;
     // With the gain given in decibels: the gain computed from it, in the shortest digits that

@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                 withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--at", "10",
                                       "--lang", "en"}),
                 "--lang cannot be combined with the analysis"},
-        Refusal{"batch_with_tabs", {"--analyze", "--input", "-", "--tabs", "3"},
+        Refusal{"batch_with_tabs",
+                {"--analyze", "--input", "-", "--tabs", "3"},
                 "--tabs cannot be combined with the analysis"},
         // --at gives the given horn's frequencies, so --freq would be ignored.
         Refusal{"given_horn_with_freq_and_at",

@@ -62,7 +62,8 @@ void PrintTo(const EncodedFile& file, std::ostream* os) {
 class EncodedFileTest : public ::testing::TestWithParam<EncodedFile> {};
 
 const char* const kMark = "\xEF\xBB\xBF";
-const char* const kGb18030Note = "varnoke-calc: 'in.csv' is not UTF-8; it is read as GB18030\n";
+const char* const kGb18030Note =
+    "varnoke-calc: note: 'in.csv' is not UTF-8; it is read as GB18030\n";
 
 TEST_P(EncodedFileTest, GivesTheOutputOfItsUtf8TwinInEveryFormat) {
     const EncodedFile& file = GetParam();
@@ -234,8 +235,8 @@ TEST(ColumnNameTest, ColumnsNamedLikeResultsAreComputedWithOneNote) {
         "a,b,freq,gain,A,L,results_done,名称\n22.86,10.16,10,100,1,2,3,x\n";
     const RunResult result = environment.run({"--input", "in.csv", "--format", "json"});
     EXPECT_EQ(result.status, kExitComplete);
-    EXPECT_EQ(result.err, "varnoke-calc: 'in.csv': the columns A, L, results_done are results; "
-                          "they are computed again, not copied\n");
+    EXPECT_EQ(result.err, "varnoke-calc: note: 'in.csv': the columns A, L, results_done are "
+                          "results; they are computed again, not copied\n");
     EXPECT_NE(result.out.find(R"("columns":{"名称":"x"})"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(R"("A":"135")"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(R"("A":"1")"), std::string::npos) << result.out;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{{"--gain_db=1"}, "unknown option '--gain_db'; did you mean '--gain-db'?"},
         OptionErrorCase{{"--fromat", "csv"}, "unknown option '--fromat'; did you mean '--format'?"},
         OptionErrorCase{{"--versoin"}, "unknown option '--versoin'; did you mean '--version'?"},
-        OptionErrorCase{{"--quiet"}, "unknown option '--quiet'"},
+        OptionErrorCase{{"--verbose"}, "unknown option '--verbose'"},
         OptionErrorCase{{"-x"}, "unexpected argument '-x'"},
         OptionErrorCase{{"--a", "1", "--", "--b", "2"}, "unexpected argument '--b' after '--'"},
         OptionErrorCase{{"--format", "TEXT"}, "--format must be text, csv or json, not 'TEXT'"},

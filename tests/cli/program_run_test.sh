@@ -124,7 +124,7 @@ if [ -d "$locales/zh_CN.UTF-8" ]; then
     expect_err "varnoke-calc: freq：'10GHz' 不是有效数值"
     printf 'a,b,freq,gain,名称\n22.86,10.16,10,100,喇叭\n' | iconv -f UTF-8 -t GB18030 >"$work/gbk.csv"
     env "${chinese[@]}" "$program" --input - <"$work/gbk.csv" >"$work/out" 2>"$work/err"
-    expect_err "varnoke-calc: 标准输入不是 UTF-8 文本；按 GB18030 读取"
+    expect_err "varnoke-calc: 提示：标准输入不是 UTF-8 文本；按 GB18030 读取"
 else
     echo "SKIPPED: the zh_CN.UTF-8 locale was not made in $locales" >&2
 fi

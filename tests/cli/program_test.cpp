@@ -554,8 +554,10 @@ TEST_P(BrokenHeaderTest, IsStatusOneWithAMessage) {
     const testing::RunResult result = environment.run({"--input", "in.csv"});
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("varnoke-calc: 'in.csv'", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find(GetParam().second), std::string::npos) << result.err;
+    // The error is the last line, after any note on the columns read.
+    const std::size_t last = result.err.rfind('\n', result.err.size() - 2) + 1;
+    EXPECT_EQ(result.err.find("varnoke-calc: 'in.csv'", last), last) << result.err;
+    EXPECT_NE(result.err.find(GetParam().second, last), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
