@@ -3,6 +3,7 @@
 #include "cli/design_report.h"
 #include "cli/export_command.h"
 #include "cli/horn_inputs.h"
+#include "cli/notes.h"
 
 #include "tables/analysis_rows.h"
 #include "tables/blanks.h"
@@ -42,6 +43,14 @@ std::pair<std::string, std::string> pairOption(const std::string& text, std::str
                {option, std::string(form).replace(form.find(','), 1, 1, separator), text}));
     }
     return {text.substr(0, split), text.substr(split + 1)};
+}
+
+// A job sized at a frequency outside its guide's band: above the next mode's cut-off (one below
+// TE10's the job refuses, as it does a side of zero or less).
+void noteJobSlips(const JobValues& v, const std::vector<std::string_view>& texts, MessageId place,
+                  std::int64_t number, const NumberConventions& conventions) {
+    noteDesignSlips({v.a, v.b, v.freq, v.gain}, {texts[0], texts[1], texts[2], {}}, place, number,
+                    false, conventions);
 }
 
 // Why a job gives no horn, in the user's language.
@@ -251,9 +260,11 @@ int runJob(JobKind kind, const Options& options, const NumberConventions& conven
                     return kExitUsage;
                 }
                 report.refused(place, outcome);
-            } else if (options.exportKind) {
-                return exportJobHorn(options, conventions, outcome.horn, values.freq, out, err);
             } else {
+                noteJobSlips(values, views, single ? "" : N_("design %1: "), number, conventions);
+                if (options.exportKind) {
+                    return exportJobHorn(options, conventions, outcome.horn, values.freq, out, err);
+                }
                 if (!started) {
                     rows.start();
                     started = true;
@@ -363,6 +374,7 @@ int runJobBatch(JobKind kind, const Options& options, const NumberConventions& c
             report.refused(place, outcome);
             continue;
         }
+        noteJobSlips(values, views, N_("row %1: "), record.line, conventions);
         fields.clear();
         for (std::size_t k : kept) {
             fields.push_back({{header[k], ""}, std::string(record.fields[k])});

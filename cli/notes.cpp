@@ -18,13 +18,16 @@ thread_local NoteScope* activeScope = nullptr;
 // guides run from WR-3 (0.864 × 0.432 mm, to 330 GHz) to WR-2300 (584.2 × 292.1 mm, from
 // 0.32 GHz), and horns are built for 3 dB to 60 dB. Wide, so that a decimal comma is seldom
 // missed; a note that is wrong only costs a line, which --quiet keeps back.
-constexpr std::array<PlausibleRange, 6> kPlausibleRanges{{
+constexpr std::array<PlausibleRange, 9> kPlausibleRanges{{
     {"a", 0.5, 1000.0},     // mm
     {"b", 0.2, 1000.0},     // mm
     {"freq", 0.1, 1000.0},  // GHz
     {"at", 0.1, 1000.0},    // GHz
     {"gain", 2.0, 1e6},     // power ratio
     {"gain-db", 3.0, 60.0}, // dB
+    {"dish", 0.1, 5.0},     // f/D, a dish's focal ratio
+    {"taper", 1.0, 40.0},   // dB below the axis at the dish's rim
+    {"level", 1.0, 40.0},   // dB below the axis, where a beamwidth is measured
 }};
 
 // The most digits after a decimal comma: a longer group is more likely a second value.
@@ -106,13 +109,17 @@ void noteDecimalCommas(const Options& options, const NumberConventions& conventi
     }
     // --aperture's --a and --b are single numbers: a comma there is refused as no number.
     const bool ownHorn = options.aperture.has_value();
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 6> inputs{{
+    // --dish beside an analysis is one number too.
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 9> inputs{{
         {"a", ownHorn ? nullptr : &options.a},
         {"b", ownHorn ? nullptr : &options.b},
         {"freq", &options.freq},
         {"gain", &options.gain},
         {"gain-db", &options.gainDb},
         {"at", &options.at},
+        {"dish", dishIsJob(options) ? &options.dish : nullptr},
+        {"taper", &options.taper},
+        {"level", &options.level},
     }};
     for (const auto& [name, value] : inputs) {
         if (value == nullptr || !value->has_value()) {

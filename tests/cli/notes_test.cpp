@@ -203,6 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {kChineseNote + "5 GHz 低于 22.86 × 10.16 mm 波导 TE10 "
                                  "模的截止频率，波导中没有波传播；该波导只传 TE10 模的频段是 "
                                  "6.557 到 13.11 GHz"}},
+        // A job refuses a frequency below the cut-off; above the next mode it sizes the horn.
+        NoteCase{"job_above_te20",
+                 {"--waveguide", "WR-90", "--freq", "14", "--gain", "100", "--exact"},
+                 {kEnglishNote + "14 GHz is above the TE20 cut-off of the 22.86 by 10.16 mm "
+                                 "guide, where TE20 travels beside TE10; it carries TE10 alone "
+                                 "from 6.557 to 13.11 GHz"},
+                 {kChineseNote + "14 GHz 高于 22.86 × 10.16 mm 波导 TE20 模的截止频率，TE20 "
+                                 "模与 TE10 模一同传播；该波导只传 TE10 模的频段是 6.557 到 "
+                                 "13.11 GHz"}},
+        // A dish's focal ratio of 0 and one of 45; the first is refused.
+        NoteCase{"decimal_comma_job",
+                 {"--waveguide", "WR-90", "--freq", "10", "--dish", "0,45"},
+                 {kEnglishNote + "--dish 0,45 is a list of two values, 0 and 45; for 0.45 write "
+                                 "a point, or give --locale to read numbers with the locale's "
+                                 "decimal comma"},
+                 {kChineseNote + "--dish 0,45 是 0 和 45 两个值的列表；要写 0.45 "
+                                 "请用小数点，或加上 --locale，按区域设置的小数逗号读数"},
+                 kExitStopped},
         // A decimal comma before a usage error: the note, then the error.
         NoteCase{"decimal_comma_before_an_error",
                  {"--waveguide", "WR-90", "--freq", "10,5", "--gain", "100", "--export", "stl",
@@ -278,7 +296,8 @@ TEST(DecimalCommaReadingTest, TwoItemsTheSecondOfThreeDigitsOrFewerInTheRange) {
         EXPECT_EQ(decimalCommaReading(c.text, *a), c.meant) << c.text;
     }
     // Every option whose lists the note looks at has a range, and no other.
-    for (const char* option : {"a", "b", "freq", "at", "gain", "gain-db"}) {
+    for (const char* option :
+         {"a", "b", "freq", "at", "gain", "gain-db", "dish", "taper", "level"}) {
         const PlausibleRange* range = plausibleRangeOf(option);
         ASSERT_NE(range, nullptr) << option;
         EXPECT_LT(range->low, range->high) << option;
