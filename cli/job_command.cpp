@@ -55,10 +55,6 @@ void noteJobSlips(const JobValues& v, const std::vector<std::string_view>& texts
 
 // Why a job gives no horn, in the user's language.
 Message refusalMessage(const horn::JobOutcome& outcome) {
-    if (outcome.refusal == horn::JobRefusal::HornNotAnalysable) {
-        return tr("the horn made cannot be analysed: %1",
-                  {trShared(horn::refusalText(outcome.analysis)).text()});
-    }
     return hornText(horn::jobRefusalText(outcome, messageHornLanguage()));
 }
 

@@ -239,43 +239,43 @@ Curvatures curvatures(const HornShape& horn, double distance) {
 
 } // namespace
 
-std::string_view refusalText(AnalysisRefusal refusal) {
+MessageId refusalMessage(AnalysisRefusal refusal) {
     switch (refusal) {
     case AnalysisRefusal::None:
-        return "";
+        break;
     case AnalysisRefusal::NotFinite:
-        return N_("every dimension, the frequency and the distance must be finite numbers")
-            .english();
+        return N_("every dimension, the frequency and the distance must be finite numbers");
     case AnalysisRefusal::FeedNotPositive:
-        return N_("the feed's a and b must be greater than 0").english();
+        return N_("the feed's a and b must be greater than 0");
     case AnalysisRefusal::FlareNotPositive:
-        return N_("the flare length must be greater than 0").english();
+        return N_("the flare length must be greater than 0");
     case AnalysisRefusal::ApertureNotWider:
-        return N_("the aperture's A must be greater than the feed's a").english();
+        return N_("the aperture's A must be greater than the feed's a");
     case AnalysisRefusal::ApertureNotTaller:
-        return N_("the aperture's B must be greater than the feed's b").english();
+        return N_("the aperture's B must be greater than the feed's b");
     case AnalysisRefusal::FrequencyNotPositive:
-        return N_("the frequency must be greater than 0").english();
+        return N_("the frequency must be greater than 0");
     case AnalysisRefusal::BelowCutoff:
-        return N_("the frequency must be above the feed's TE10 cut-off c/(2a)").english();
+        return N_("the frequency must be above the feed's TE10 cut-off c/(2a)");
     case AnalysisRefusal::DistanceNotPositive:
-        return N_("the distance must be greater than 0").english();
+        return N_("the distance must be greater than 0");
     case AnalysisRefusal::LengthOutOfRange:
         return N_("the feed's a and b, the aperture's A and B and the flare length must each "
-                  "be from 0.001 mm to 10^12 mm")
-            .english();
+                  "be from 0.001 mm to 10^12 mm");
     case AnalysisRefusal::DistanceTooShort:
-        return N_("the distance must be at least 0.001 mm").english();
+        return N_("the distance must be at least 0.001 mm");
     case AnalysisRefusal::ApertureTooWide:
-        return N_("the aperture's A and B must each be at most 10000 wavelengths at the frequency")
-            .english();
+        return N_("the aperture's A and B must each be at most 10000 wavelengths at the frequency");
     case AnalysisRefusal::StepOutOfRange:
-        return N_("the pattern's step must be from 0.001 to 90 degrees").english();
+        return N_("the pattern's step must be from 0.001 to 90 degrees");
     case AnalysisRefusal::TooManyPatternRows:
-        return N_("one horn's patterns would have more than 10000000 rows across its frequencies")
-            .english();
+        return N_("one horn's patterns would have more than 10000000 rows across its frequencies");
     }
     return "";
+}
+
+std::string_view refusalText(AnalysisRefusal refusal) {
+    return refusalMessage(refusal).english();
 }
 
 AnalysisRefusal checkAnalysis(const HornShape& horn, double frequencyGHz, double distance) {

@@ -19,6 +19,7 @@
 // levels in dB.
 
 #include "horn/portable_math.h"
+#include "i18n/messages.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,9 @@ enum class AnalysisRefusal {
     StepOutOfRange,
     TooManyPatternRows,
 };
+// Why, as a message of the catalogue (its English, refusalText), for the editions to put in
+// the user's language; nothing for None.
+MessageId refusalMessage(AnalysisRefusal refusal);
 std::string_view refusalText(AnalysisRefusal refusal);
 
 // The sizes the analysis takes, beyond a horn that can be built. Every length of the horn (a,

@@ -1,10 +1,10 @@
 #include "horn_jobs.h"
 
 #include "calc/conversions.h"
+#include "i18n/messages.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -166,92 +166,73 @@ std::string degrees(double value) {
     return formatNumber(value) + "°";
 }
 
-std::string filledIn(std::string_view sentence,
-                     std::initializer_list<std::pair<std::string_view, std::string>> values) {
-    std::string text(sentence);
-    for (const auto& [name, value] : values) {
-        const std::string marker = "{" + std::string(name) + "}";
-        if (const std::size_t at = text.find(marker); at != std::string::npos) {
-            text.replace(at, marker.size(), value);
-        }
-    }
-    return text;
+// The catalogue's language for the library's.
+std::string_view catalogueLanguage(Language language) {
+    return language == Language::Chinese ? "zh" : "";
 }
 
-struct Sentence {
-    std::string_view english;
-    std::string_view chinese;
-};
-
-Sentence sentence(JobRefusal refusal, const std::array<double, 2>& reach) {
+// A refusal's sentence, a message of the catalogue: %1 and %2 the limits reach[0] and reach[1]
+// name.
+MessageId sentence(JobRefusal refusal, const std::array<double, 2>& reach) {
     switch (refusal) {
     case JobRefusal::None:
-        break;
-    case JobRefusal::NotFinite:
-        return {"every input must be a finite number", "每个输入都须为有限的数"};
-    case JobRefusal::FeedNotPositive:
-        return {"the feed's a and b must be greater than 0", "馈电波导的 a 和 b 须大于 0"};
-    case JobRefusal::FrequencyNotPositive:
-        return {"the frequency must be greater than 0", "频率须大于 0"};
-    case JobRefusal::BelowCutoff:
-        return {"the frequency must be above the feed's TE10 cut-off c/(2a)",
-                "频率必须高于馈电波导 TE10 模的截止频率 c/(2a)"};
-    case JobRefusal::GainNotPositive:
-        return {"the gain must be greater than 0", "增益须大于 0"};
-    case JobRefusal::GainNotReached:
-        return {"the gain must be greater than {0}, the directivity of these phase constants' "
-                "smallest horn on this feed",
-                "增益须大于 {0}，即此相位常数下该波导最小喇叭的方向性系数"};
-    case JobRefusal::PhaseNotPositive:
-        return {"the phase constants s and t must be greater than 0", "相位常数 s 和 t 须大于 0"};
-    case JobRefusal::WidthNotInRange:
-        return {"the beamwidths must be greater than 0° and less than 180°",
-                "波束宽度须大于 0° 且小于 180°"};
-    case JobRefusal::LevelNotInRange:
-        return {"the level must be greater than 0 dB", "电平须大于 0 dB"};
-    case JobRefusal::HWiderThanReach:
-        return {"the H-plane width must be less than {0}, its width as A comes down to a",
-                "H 面宽度须小于 {0}，即 A 减小到 a 时的宽度"};
-    case JobRefusal::HJumps:
-        return {"the H-plane width jumps from {0} to {1}, past the width wanted",
-                "H 面宽度从 {0} 跳到 {1}，越过了所要的宽度"};
-    case JobRefusal::EWiderThanReach:
-        return {"the E-plane width must be less than {0}, its width as B comes down to b",
-                "E 面宽度须小于 {0}，即 B 减小到 b 时的宽度"};
-    case JobRefusal::ENarrowerThanReach:
-        if (std::isinf(reach[0])) {
-            return {"the E-plane pattern does not fall to the level within 90° at this flare "
-                    "length",
-                    "在此喇叭长度下，E 面方向图在 90° 内降不到该电平"};
-        }
-        return {"the E-plane width must be at least {0}, the narrowest this flare length allows",
-                "E 面宽度须不小于 {0}，即此喇叭长度所能达到的最窄宽度"};
-    case JobRefusal::EJumps:
-        return {"the E-plane width jumps from {0} to {1}, past the width wanted",
-                "E 面宽度从 {0} 跳到 {1}，越过了所要的宽度"};
-    case JobRefusal::FocalRatioNotPositive:
-        return {"the focal ratio f/D must be greater than 0", "焦径比 f/D 须大于 0"};
-    case JobRefusal::EdgeTooWide:
-        return {"the dish's edge angle is {0}: a taper needs one below 90°, f/D above 0.25",
-                "反射面的边缘角为 {0}：按锥削设计须小于 90°，即 f/D 大于 0.25"};
-    case JobRefusal::TaperNotPositive:
-        return {"the taper must be greater than 0 dB", "锥削须大于 0 dB"};
-    case JobRefusal::BestOnBoundary:
-        return {"the best feed of this guide for this dish has A = a or B = b, no flare in one "
-                "plane (dish efficiency {n}): give the taper in dB instead",
-                "该波导对此反射面的最佳馈源为 A = a 或 B = b，即一个面内没有张角（口径效率 {n}）："
-                "请改为给出以 dB 计的锥削"};
-    case JobRefusal::TooLarge:
-        return {"the horn would be wider than {n} wavelengths, the most a job sizes",
-                "喇叭将宽于 {n} 个波长，超出了按用途设计的上限"};
-    case JobRefusal::FeedTooLarge:
-        return {"the dish's figures take a horn of at most {n} wavelengths, aperture and apex "
-                "distance together",
-                "反射面的计算只接受口径与顶点距离之和不超过 {n} 个波长的喇叭"};
     case JobRefusal::HornNotAnalysable:
         break;
+    case JobRefusal::NotFinite:
+        return N_("every input must be a finite number");
+    case JobRefusal::FeedNotPositive:
+        return N_("the feed's a and b must be greater than 0");
+    case JobRefusal::FrequencyNotPositive:
+        return N_("the frequency must be greater than 0");
+    case JobRefusal::BelowCutoff:
+        return N_("the frequency must be above the feed's TE10 cut-off c/(2a)");
+    case JobRefusal::GainNotPositive:
+        return N_("the gain must be greater than 0");
+    case JobRefusal::GainNotReached:
+        return N_("the gain must be greater than %1, the directivity of these phase constants' "
+                  "smallest horn on this feed");
+    case JobRefusal::PhaseNotPositive:
+        return N_("the phase constants s and t must be greater than 0");
+    case JobRefusal::WidthNotInRange:
+        return N_("the beamwidths must be greater than 0° and less than 180°");
+    case JobRefusal::LevelNotInRange:
+        return N_("the level must be greater than 0 dB");
+    case JobRefusal::HWiderThanReach:
+        return N_("the H-plane width must be less than %1, its width as A comes down to a");
+    case JobRefusal::HJumps:
+        return N_("the H-plane width jumps from %1 to %2, past the width wanted");
+    case JobRefusal::EWiderThanReach:
+        return N_("the E-plane width must be less than %1, its width as B comes down to b");
+    case JobRefusal::ENarrowerThanReach:
+        if (std::isinf(reach[0])) {
+            return N_("the E-plane pattern does not fall to the level within 90° at this flare "
+                      "length");
+        }
+        return N_("the E-plane width must be at least %1, the narrowest this flare length allows");
+    case JobRefusal::EJumps:
+        return N_("the E-plane width jumps from %1 to %2, past the width wanted");
+    case JobRefusal::FocalRatioNotPositive:
+        return N_("the focal ratio f/D must be greater than 0");
+    case JobRefusal::EdgeTooWide:
+        return N_("the dish's edge angle is %1: a taper needs one below 90°, f/D above 0.25");
+    case JobRefusal::TaperNotPositive:
+        return N_("the taper must be greater than 0 dB");
+    case JobRefusal::BestOnBoundary:
+        return N_("the best feed of this guide for this dish has A = a or B = b, no flare in one "
+                  "plane (dish efficiency %1): give the taper in dB instead");
+    case JobRefusal::TooLarge:
+        return N_("the horn would be wider than %1 wavelengths, the most a job sizes");
+    case JobRefusal::FeedTooLarge:
+        return N_("the dish's figures take a horn of at most %1 wavelengths, aperture and apex "
+                  "distance together");
     }
-    return {};
+    return "";
+}
+
+// Whether the refusal's limits are plain numbers rather than angles.
+bool limitIsPlainNumber(JobRefusal refusal) {
+    return refusal == JobRefusal::GainNotReached || refusal == JobRefusal::BestOnBoundary ||
+           refusal == JobRefusal::TooLarge || refusal == JobRefusal::FeedTooLarge;
 }
 
 } // namespace
@@ -311,29 +292,21 @@ std::string jobRefusalText(JobRefusal refusal, const std::array<double, 2>& reac
     if (refusal == JobRefusal::None) {
         return {};
     }
-    const Sentence words = sentence(refusal, reach);
-    const bool plainNumber = refusal == JobRefusal::GainNotReached;
     const auto shown = [&](double value) {
         if (!std::isfinite(value)) {
             return std::string();
         }
-        return plainNumber ? formatNumber(value) : degrees(value);
+        return limitIsPlainNumber(refusal) ? formatNumber(value) : degrees(value);
     };
-    return filledIn(language == Language::Chinese ? words.chinese : words.english,
-                    {{"0", shown(reach[0])},
-                     {"1", shown(reach[1])},
-                     {"n", std::isfinite(reach[0]) ? formatNumber(reach[0]) : std::string()}});
+    return textIn(catalogueLanguage(language), sentence(refusal, reach),
+                  {shown(reach[0]), shown(reach[1])});
 }
 
 std::string jobRefusalText(const JobOutcome& outcome, Language language) {
     if (outcome.refusal == JobRefusal::HornNotAnalysable) {
-        // The analysis's reasons are in English here; an edition with a catalogue translates
-        // the reason on its own.
-        const std::string why(refusalText(outcome.analysis));
-        return (language == Language::Chinese ? "所得喇叭无法分析："
-                                              : "the horn made cannot be "
-                                                "analysed: ") +
-               why;
+        const std::string_view in = catalogueLanguage(language);
+        return textIn(in, N_("the horn made cannot be analysed: %1"),
+                      {textIn(in, refusalMessage(outcome.analysis))});
     }
     return jobRefusalText(outcome.refusal, outcome.reach, language);
 }

@@ -519,17 +519,6 @@ std::optional<tables::JobKind> jobKindNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// Why the job has no horn, in the page's Chinese.
-std::string jobRefusal(const horn::JobOutcome& outcome) {
-    const MessageLanguageScope chinese("zh");
-    if (outcome.refusal == horn::JobRefusal::HornNotAnalysable) {
-        return tr("the horn made cannot be analysed: %1",
-                  {trShared(horn::refusalText(outcome.analysis)).text()})
-            .text();
-    }
-    return horn::jobRefusalText(outcome, horn::Language::Chinese);
-}
-
 // windowTexts: the window's a, b and freq as typed; job: {kind: "exact", "beamwidths" or
 // "dish", texts: the job's own inputs as typed (gain or gain_db; beamwidth_e, beamwidth_h,
 // level; or f_over_d, taper), gainInDecibels, phase: [s, t]}. An empty level is half power, an
@@ -587,7 +576,7 @@ PageJob readJob(const val& windowTexts, const NumberConventions& given, const va
     read.outcome = tables::sizeJob(read.kind, read.values, read.phase);
     if (read.outcome.refusal != horn::JobRefusal::None) {
         read.failure = val::object();
-        read.failure.set("refusal", jobRefusal(read.outcome));
+        read.failure.set("refusal", horn::jobRefusalText(read.outcome, horn::Language::Chinese));
     }
     return read;
 }

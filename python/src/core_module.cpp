@@ -671,7 +671,7 @@ std::string sized(const horn::JobOutcome& outcome, double freq, double fOverD,
     if (outcome.refusal == horn::JobRefusal::None) {
         storeJobHorn(outcome.horn, freq, fOverD, out, k);
     }
-    return trShared(horn::jobRefusalText(outcome)).text();
+    return horn::jobRefusalText(outcome, processHornLanguage());
 }
 
 // size_exact after broadcasting: a, b, freq, gain and the phase constants s and t.
@@ -738,7 +738,7 @@ py::dict dishArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<do
         for (std::size_t c = 0; c < out.size(); ++c) {
             out[c][k] = dish.figures.*horn::kDishColumns[c].value;
         }
-        return trShared(horn::jobRefusalText(dish.refusal, dish.reach)).text();
+        return horn::jobRefusalText(dish.refusal, dish.reach, processHornLanguage());
     });
     return result;
 }

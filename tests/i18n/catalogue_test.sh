@@ -15,14 +15,16 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --omit-header \
+# With its header, which names UTF-8: without one xgettext writes ASCII and drops the ° of a
+# message.
+xgettext --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ \
     --output="$work/messages.pot" \
     $(cd "$source_dir" && find i18n horn tables cli web python/src -name '*.cpp' -o -name '*.h' | sort |
       sed "s|^|$source_dir/|")
 # The Python package's own messages, which it translates through _message.
 xgettext --language=Python --from-code=UTF-8 --keyword=_message --omit-header --join-existing \
     --output="$work/messages.pot" "$source_dir"/python/src/varnoke/*.py
-count="$(grep -c '^msgid ' "$work/messages.pot")"
+count="$(( $(grep -c '^msgid ' "$work/messages.pot") - 1 ))" # the header's empty msgid
 [ "$count" -ge 25 ] || { echo "FAIL: only $count messages found in the sources"; exit 1; }
 
 catalogue="$source_dir/i18n/po/zh_CN.po"
