@@ -134,8 +134,18 @@ async function calculateInPage(page, texts) {
           icon: box.dataset.icon,
         });
         document.getElementById("MessageOk").click();
-        // A task later the page has written what follows the box and opened the next one.
-        await new Promise((later) => setTimeout(later, 0));
+        // A task later the page has written what follows the box and opened the next one. A
+        // message posted to ourselves is such a task; a zero timeout is too, but the browsers
+        // hold back timeouts set from a timeout's own task by 4 ms after the fifth, which here
+        // would add up to seconds of waiting.
+        await new Promise((later) => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => {
+            channel.port1.close();
+            later();
+          };
+          channel.port2.postMessage(null);
+        });
       }
       return {
         boxes,
@@ -318,6 +328,7 @@ test("Enter in a field does not press 开始计算; Enter and Space on the butto
 
 test("1 000 random designs and every edge case give the native program's boxes and digits", async ({
   page,
+  note,
 }) => {
   const random = randomSource(1000);
   const designs = [...edgeDesigns, ...Array.from({ length: 1000 }, () => randomDesign(random))];
@@ -333,7 +344,7 @@ test("1 000 random designs and every edge case give the native program's boxes a
       JSON.stringify(run.fields) !== JSON.stringify(want)
     ) {
       if (++differences <= 5)
-        console.error(
+        note(
           `  ${JSON.stringify(designs[i])}: ${JSON.stringify(run)} vs ${JSON.stringify({ boxes: expected.boxes, fields: want })}`,
         );
     }
@@ -555,8 +566,10 @@ test(
 
 // --- the 导出 section ---
 
-// Where the browsers put the page's downloads; each is read and removed once it is complete.
-const downloads = mkdtempSync(join(tmpdir(), "varnoke-downloads-"));
+// Where a tab's browser puts the page's downloads, a folder for each browser; each file is read
+// and removed once it is complete.
+const downloadFolders = new WeakMap();
+const downloadsOf = (page) => downloadFolders.get(page);
 
 // What varnoke-calc --export writes for the design and the page's choices: the page's templates
 // are Chinese, as --lang zh writes them.
@@ -587,7 +600,7 @@ async function chooseExport(page, choices) {
   }
 }
 
-function partialDownloads() {
+function partialDownloads(downloads) {
   return readdirSync(downloads).filter((f) => f.endsWith(".part") || f.endsWith(".crdownload"));
 }
 
@@ -597,10 +610,11 @@ function partialDownloads() {
 // press: a function that presses 下载 otherwise than by a click (from the keyboard).
 async function downloadByHand(page, name, button = "#ExportButton", press = null) {
   await (press ? press() : page.click(button));
+  const downloads = downloadsOf(page);
   const path = join(downloads, name);
   const done = () => {
     try {
-      return statSync(path).size > 0 && partialDownloads().length === 0;
+      return statSync(path).size > 0 && partialDownloads(downloads).length === 0;
     } catch {
       return false; // not there yet
     }
@@ -812,7 +826,7 @@ test("a horn that cannot be built and a wrong wall or tab say why and download n
     "the template once the tabs are right",
   );
   same(await invalid(), [], "fields marked after a good press");
-  same(readdirSync(downloads), [], "what the refused presses downloaded");
+  same(readdirSync(downloadsOf(page)), [], "what the refused presses downloaded");
 });
 
 test("标准波导 fills a and b from the table varnoke-calc reads", async ({ page }) => {
@@ -1022,7 +1036,7 @@ test("a wrong band or distance says why and marks its field; an incomplete desig
     same([shown.error, shown.invalid], [error, [id]], `${id} ${text}`);
     await page.click("#AnalysisCsv");
     await settle(page);
-    same(readdirSync(downloads), [], `what ${id} ${text} downloads`);
+    same(readdirSync(downloadsOf(page)), [], `what ${id} ${text} downloads`);
     same(shown.bandPoints.length, 1, "the last plot kept while the field is wrong");
     await typeAnalysisField(page, id, id === "AnalysisBand" ? "8.2:12.45:0.05" : "");
     same((await analysisShown(page)).error, "", `the error after ${id} is put right`);
@@ -1041,7 +1055,10 @@ test("a wrong band or distance says why and marks its field; an incomplete desig
   check((await analysisShown(page)).hidden, "性能分析 shows after a design that stopped");
 });
 
-test("the redraw after a change of the distance fits in a frame (reported)", async ({ page }) => {
+test("the redraw after a change of the distance fits in a frame (reported)", async ({
+  page,
+  note,
+}) => {
   await typeInputs(page, workedExamples[0]);
   await calculateByHand(page);
   // The input event's work, layout included, and the time to the frame that shows it, each the
@@ -1062,7 +1079,7 @@ test("the redraw after a change of the distance fits in a frame (reported)", asy
     const median = (values) => values.sort((x, y) => x - y)[values.length >> 1];
     return { work: median(work), frame: median(frame) };
   });
-  console.log(
+  note(
     `# ${kind}: redraw ${times.work.toFixed(2)} ms, to the next frame ${times.frame.toFixed(2)} ms`,
   );
   check(times.work > 0, "the redraw took no time at all");
@@ -1070,59 +1087,121 @@ test("the redraw after a change of the distance fits in a frame (reported)", asy
 
 // --- the runner ---
 
+// The tests spend most of their time waiting for the browser to answer, not computing, so they
+// run in several browsers at once, each with one tab open at a time and a download folder of
+// its own; each test still gets a fresh tab. VARNOKE_PAGE_TEST_BROWSERS sets how many (1 runs
+// them one after another).
+const browserCount = Math.max(
+  1,
+  Math.min(tests.length, Number.parseInt(process.env.VARNOKE_PAGE_TEST_BROWSERS ?? "3", 10) || 1),
+);
 const puppeteer = nodeModule(nodeModules, "puppeteer-core");
-const { browser, close, version } = await launch(puppeteer, kind, null, downloads);
-// Firefox takes its language at start, so a test in another language gets a browser of its own.
-const localeBrowsers = new Map();
-async function browserFor(locale) {
-  if (!locale || kind === "chromium") return browser;
-  if (!localeBrowsers.has(locale))
-    localeBrowsers.set(locale, await launch(puppeteer, kind, locale, downloads));
-  return localeBrowsers.get(locale).browser;
+
+// One browser of the pool, and the browsers in other languages it started: Firefox takes its
+// language at start, so a test in another language gets a browser of its own.
+async function startWorker() {
+  const downloads = mkdtempSync(join(tmpdir(), "varnoke-downloads-"));
+  let main;
+  try {
+    main = await launch(puppeteer, kind, null, downloads);
+  } catch (error) {
+    rmSync(downloads, { recursive: true, force: true });
+    throw error;
+  }
+  const inLanguage = new Map();
+  return {
+    downloads,
+    version: main.version,
+    async browserFor(locale) {
+      if (!locale || kind === "chromium") return main.browser;
+      if (!inLanguage.has(locale))
+        inLanguage.set(locale, await launch(puppeteer, kind, locale, downloads));
+      return inLanguage.get(locale).browser;
+    },
+    async close() {
+      await Promise.allSettled([...inLanguage.values(), main].map((started) => started.close()));
+      rmSync(downloads, { recursive: true, force: true });
+    },
+  };
 }
-console.log(`# ${kind}: ${version}`);
+
+// Runs one test in a fresh tab of the worker's browser; returns the lines to print for it.
+async function runTest(worker, entry) {
+  const lines = [];
+  const note = (text) => lines.push(text);
+  // How long it took, for finding the slow ones; no test is judged by it.
+  const started = performance.now();
+  const seconds = () => ((performance.now() - started) / 1000).toFixed(1);
+  let page;
+  try {
+    const opened = await openPage(
+      await worker.browserFor(entry.locale),
+      pagePath,
+      entry.viewport ?? wide,
+    );
+    page = opened.page;
+    downloadFolders.set(page, worker.downloads);
+    if (entry.locale) {
+      await withLocale(page, kind, entry.locale);
+    }
+    const { leaks, errors } = opened;
+    await entry.run({ page, note });
+    const stored = await page.evaluate(() => {
+      let storage = 0;
+      try {
+        storage = localStorage.length + sessionStorage.length;
+      } catch {
+        storage = 0; // no storage at all for file:// here
+      }
+      return { storage, cookie: document.cookie };
+    });
+    same(stored, { storage: 0, cookie: "" }, "what the page stored");
+    same(leaks, [], "requests that left the file");
+    same(errors, [], "script errors");
+    return { passed: true, lines: [...lines, `ok - ${entry.name} (${seconds()} s)`] };
+  } catch (error) {
+    return {
+      passed: false,
+      lines: [
+        ...lines,
+        `not ok - ${entry.name} (${seconds()} s)`,
+        `  ${error instanceof Failure ? error.message : error.stack}`,
+      ],
+    };
+  } finally {
+    await page?.close();
+  }
+}
+
+const started = await Promise.allSettled(Array.from({ length: browserCount }, startWorker));
+const workers = started.filter((s) => s.status === "fulfilled").map((s) => s.value);
 let failures = 0;
 try {
-  for (const entry of tests) {
-    let page;
-    try {
-      const opened = await openPage(
-        await browserFor(entry.locale),
-        pagePath,
-        entry.viewport ?? wide,
-      );
-      if (entry.locale) {
-        await withLocale(opened.page, kind, entry.locale);
-      }
-      page = opened.page;
-      const { leaks, errors } = opened;
-      await entry.run({ page });
-      const stored = await page.evaluate(() => {
-        let storage = 0;
-        try {
-          storage = localStorage.length + sessionStorage.length;
-        } catch {
-          storage = 0; // no storage at all for file:// here
-        }
-        return { storage, cookie: document.cookie };
-      });
-      same(stored, { storage: 0, cookie: "" }, "what the page stored");
-      same(leaks, [], "requests that left the file");
-      same(errors, [], "script errors");
-      console.log(`ok - ${entry.name}`);
-    } catch (error) {
-      ++failures;
-      console.log(
-        `not ok - ${entry.name}\n  ${error instanceof Failure ? error.message : error.stack}`,
-      );
-    } finally {
-      await page?.close();
+  const refused = started.find((s) => s.status === "rejected");
+  if (refused) throw refused.reason;
+  console.log(`# ${kind}: ${workers[0].version}, ${browserCount} at once`);
+  // Each worker takes the next test that none has taken; the results are printed in the tests'
+  // order, each as soon as those before it are done.
+  const results = new Array(tests.length);
+  let next = 0;
+  let printed = 0;
+  const print = () => {
+    for (; printed < tests.length && results[printed]; ++printed) {
+      for (const line of results[printed].lines) console.log(line);
+      if (!results[printed].passed) ++failures;
     }
-  }
+  };
+  await Promise.all(
+    workers.map(async (worker) => {
+      while (next < tests.length) {
+        const index = next++;
+        results[index] = await runTest(worker, tests[index]);
+        print();
+      }
+    }),
+  );
 } finally {
-  for (const started of localeBrowsers.values()) await started.close();
-  await close();
-  rmSync(downloads, { recursive: true, force: true });
+  await Promise.all(workers.map((worker) => worker.close()));
 }
 console.log(
   failures ? `# ${failures} of ${tests.length} failed in ${kind}` : `# all passed in ${kind}`,
