@@ -25,6 +25,43 @@ openems) "$python" -c 'import openEMS, CSXCAD' 2>/dev/null ||
     skip "openEMS's Python modules are not installed (Debian packages openems, python3-openems)" ;;
 esac
 
+# openEMS takes seconds to set up a model, and what it makes of one depends on nothing but the
+# script's bytes, its arguments and openEMS itself, while the suite exports the same bytes once
+# for every build it tests. Where VARNOKE_ORACLE_CACHE names a folder, a set-up that succeeded
+# is kept there, its log and the geometry it wrote, under a hash of all three; the checks below
+# read a kept one as they read a fresh one.
+setup_key() { # SCRIPT MESH_ARGUMENT...
+    local script="$1"
+    shift
+    {
+        cat "$script"
+        echo "--dry-run $* --threads 2"
+        dpkg-query -W -f='${Package} ${Version}\n' openems python3-openems
+    } | sha256sum | cut -c1-32
+}
+kept_setup() { # SCRIPT WORK_PREFIX MESH_ARGUMENT...
+    [ -n "${VARNOKE_ORACLE_CACHE:-}" ] || return 1
+    local script="$1" prefix="$2" key
+    shift 2
+    key="$(setup_key "$script" "$@")" || return 1
+    local kept="$VARNOKE_ORACLE_CACHE/openems-setup/$key"
+    [ -f "$kept/log" ] && [ -f "$kept/geometry.xml" ] || return 1
+    mkdir -p "$prefix.run" && cp "$kept/log" "$prefix.log" && cp "$kept/geometry.xml" "$prefix.run/"
+}
+keep_setup() { # SCRIPT WORK_PREFIX MESH_ARGUMENT...
+    [ -n "${VARNOKE_ORACLE_CACHE:-}" ] || return 0
+    local script="$1" prefix="$2" key
+    shift 2
+    key="$(setup_key "$script" "$@")" || return 0
+    local folder="$VARNOKE_ORACLE_CACHE/openems-setup"
+    mkdir -p "$folder" || return 0
+    # Made whole beside the cache, then renamed, so that a reader never sees half of one.
+    local part
+    part="$(mktemp -d "$folder/.part.XXXXXX")" || return 0
+    cp "$prefix.log" "$part/log" && cp "$prefix.run/geometry.xml" "$part/" &&
+        mv -T "$part" "$folder/$key" 2>/dev/null || rm -rf "$part"
+}
+
 failures=0
 number=0
 for design in "${designs[@]}"; do
@@ -60,13 +97,16 @@ for design in "${designs[@]}"; do
         # The default mesh for the first design; coarser ones, quicker to set up, for the others.
         mesh=()
         [ "$number" -gt 1 ] && mesh=(--cells 12 --e-plane-cells 30)
-        "$python" "$file" --dry-run "${mesh[@]}" --threads 2 --workdir "$work/$number.run" \
-            >"$work/$number.log" 2>&1 || {
-            echo "FAIL: design $number: the model does not build:" >&2
-            tail -n 20 "$work/$number.log" >&2
-            failures=$((failures + 1))
-            continue
-        }
+        if ! kept_setup "$file" "$work/$number" "${mesh[@]}"; then
+            "$python" "$file" --dry-run "${mesh[@]}" --threads 2 --workdir "$work/$number.run" \
+                >"$work/$number.log" 2>&1 || {
+                echo "FAIL: design $number: the model does not build:" >&2
+                tail -n 20 "$work/$number.log" >&2
+                failures=$((failures + 1))
+                continue
+            }
+            keep_setup "$file" "$work/$number" "${mesh[@]}"
+        fi
     fi
     "$python" - "$kind" "$work" "$number" "$results" "$feed" "${options[@]}" "${page_options[@]}" <<'PYTHON' || failures=$((failures + 1))
 import math

@@ -10,8 +10,12 @@ import subprocess
 import mpmath
 import pytest
 
+from reference_cache import ReferenceCache
+
 mpmath.mp.dps = 30
 PROBE = os.environ["VARNOKE_HORN_PROBE"]
+# The slowest of the values below, kept between runs where the suite asks for that.
+REFERENCE = ReferenceCache(__file__)
 C_MM_GHZ = mpmath.mpf("299.792458")
 
 
@@ -51,6 +55,7 @@ def fresnel_cases():
            [(x, NEAR_BOUND) for x in below_100] + [(x, FAR_BOUND) for x in above_100]
 
 
+@REFERENCE.remember
 def exact_fresnel(x):
     # The phase πx²/2 needs the digits of x² and 30 more.
     with mpmath.workdps(30 + 2 * max(0, math.ceil(math.log10(x + 1.0)))):
@@ -90,6 +95,7 @@ class Reference:
     """One horn at one frequency, the model's definitions at 30 digits."""
 
     def __init__(self, a, b, A, B, P, f, R):
+        self.horn = (a, b, A, B, P, f, R)
         mp = mpmath.mpf
         self.A, self.B = mp(A), mp(B)
         self.lam = C_MM_GHZ / mp(f)
@@ -104,6 +110,9 @@ class Reference:
         self.nuH = self.lam * self.muH / (2 * self.A)
         self.axisE = self._eField(0)
         self.axisH = self._hField(0)
+
+    def __repr__(self):
+        return f"Reference{self.horn!r}"
 
     def directivity(self):
         lam, A, B = self.lam, self.A, self.B
@@ -136,6 +145,7 @@ class Reference:
         return (obliquity * self._hField(mpmath.sin(theta)) / self.axisH) ** 2
 
     # The definitions themselves, by quadrature.
+    @REFERENCE.remember
     def field_by_quadrature(self, plane, degrees):
         """The complex far field relative to the axis's, the obliquity factor included."""
         theta = mpmath.radians(degrees)
@@ -155,6 +165,7 @@ class Reference:
     def power_by_quadrature(self, plane, degrees):
         return abs(self.field_by_quadrature(plane, degrees)) ** 2
 
+    @REFERENCE.remember
     def figures(self, plane, step=mpmath.mpf("0.2"), levels=(mpmath.mpf(1) / 2, mpmath.mpf(1) / 10)):
         """The beamwidths at the levels (half power and -10 dB unless given), and the side lobe,
         read off a fine grid and refined: bisection for the crossings, golden section for the
