@@ -79,12 +79,14 @@ package_installed() {
 }
 
 # Installs whichever of the named Debian packages are missing, and nothing else; needs no root
-# when all are there.
+# when all are there. One question to dpkg for all of them: a stage asks for dozens.
 ensure_packages() {
-    local missing=()
+    local missing=() installed
     local pkg
+    installed=" $(dpkg-query -W -f='${Package}:${Status}\n' "$@" 2>/dev/null |
+        sed -n 's/^\([^:]*\):install ok installed$/\1/p' | tr '\n' ' ')"
     for pkg in "$@"; do
-        package_installed "$pkg" || missing+=("$pkg")
+        [[ "$installed" == *" $pkg "* ]] || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -254,6 +256,29 @@ stop_stoppable() {
     fi
     VARNOKE_STOPPABLE=""
     return 0
+}
+
+# A stage calls this once it has installed what it needs: run with VARNOKE_STAGE_PACKAGES_ONLY=1
+# it stops there. scripts/test.sh so installs every quick stage's packages one stage after
+# another, in the foreground (apt-get takes one install at a time, and sudo may ask for a
+# password), before it runs the stages side by side.
+stop_after_packages() {
+    if [ "${VARNOKE_STAGE_PACKAGES_ONLY:-0}" = 1 ]; then
+        exit 0
+    fi
+}
+
+# with_build_lock FOLDER COMMAND...: runs the command holding the lock of a build folder, so that
+# stages that build in the same folder take turns when they run side by side (scripts/test.sh
+# runs the quick ones so).
+with_build_lock() {
+    local folder="$1"
+    shift
+    mkdir -p "$folder" || return 1
+    (
+        flock 9 || exit 1
+        "$@"
+    ) 9>"$folder/.build-lock"
 }
 
 # Whether this machine has package lists at all (a fresh container image has none).

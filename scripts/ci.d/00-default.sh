@@ -11,6 +11,7 @@ ensure_build_packages
 ensure_export_check_packages
 ensure_window_manager_test_packages
 ensure_packaging_check_packages
+stop_after_packages
 
 export QT_QPA_PLATFORM=offscreen
 VARNOKE_REQUIRE_PACKAGING_TOOLS=1 cmake --workflow --preset default

@@ -7,4 +7,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_libcxx_packages
+stop_after_packages
 cmake --workflow --preset libcxx

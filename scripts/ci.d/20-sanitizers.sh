@@ -9,6 +9,7 @@ cd "$VARNOKE_ROOT"
 ensure_build_packages
 ensure_window_manager_test_packages
 ensure_clang_packages
+stop_after_packages
 
 export QT_QPA_PLATFORM=offscreen
 cmake --workflow --preset asan

@@ -5,6 +5,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
+# Installs nothing: what it needs comes with the full stage.
+stop_after_packages
 if [ "${VARNOKE_FULL_SUITE:-0}" = 1 ]; then
     say "The web tests run in the full stage 60-web."
     exit 0

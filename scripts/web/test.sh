@@ -12,8 +12,12 @@ ensure_web_test_packages
 use_debian_node_modules
 
 # The oracle: the native program, built by itself without the window if nothing else is built.
-cmake --preset calc-only >/dev/null
-cmake --build --preset calc-only --target varnoke-calc
+# The calc-only stage builds in that folder too, maybe at the same time: they take turns.
+build_oracle() {
+    cmake --preset calc-only >/dev/null
+    cmake --build --preset calc-only --target varnoke-calc
+}
+with_build_lock build/calc-only build_oracle
 native="$VARNOKE_ROOT/build/calc-only/cli/varnoke-calc"
 
 modules="$(install_page_test_modules)"
