@@ -88,8 +88,17 @@ times_title="$(say "Stage times (seconds; the quick stages ran up to %1 at once)
 # an interrupted run stops all of a stage's processes, and only ours.
 logs="$VARNOKE_ROOT/build/stage-logs"
 mkdir -p "$logs"
-declare -A stage_of stage_began
+declare -A stage_of stage_began folder_of busy
 running=()
+# The build folder a stage runs its tests in, from its line "# Tests in: FOLDER": two stages with
+# the same one never run at once, as their ctest runs would write the same files.
+tests_folder() { # SCRIPT
+    sed -n 's/^# Tests in: *//p' "$1" | head -n 1
+}
+pending=()
+for stage in "${quick[@]}"; do
+    [ -e "$stage" ] && pending+=("$stage")
+done
 stop_running_stages() {
     local pid
     for pid in "${running[@]}"; do
@@ -102,18 +111,28 @@ trap stop_running_stages EXIT
 set -m
 build_jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$((($(nproc) + at_once - 1) / at_once))}"
 failed=""
-next=0
-while [ "$next" -lt "${#quick[@]}" ] || [ "${#running[@]}" -gt 0 ]; do
-    while [ -z "$failed" ] && [ "$next" -lt "${#quick[@]}" ] &&
-        [ "${#running[@]}" -lt "$at_once" ]; do
-        stage="${quick[$next]}"
-        next=$((next + 1))
-        [ -e "$stage" ] || continue
+while [ "${#pending[@]}" -gt 0 ] || [ "${#running[@]}" -gt 0 ]; do
+    # The first stages in name order whose test folder no running stage holds.
+    while [ -z "$failed" ] && [ "${#running[@]}" -lt "$at_once" ]; do
+        chosen=-1
+        for i in "${!pending[@]}"; do
+            folder="$(tests_folder "${pending[$i]}")"
+            if [ -z "$folder" ] || [ -z "${busy[$folder]:-}" ]; then
+                chosen="$i"
+                break
+            fi
+        done
+        [ "$chosen" -ge 0 ] || break
+        stage="${pending[$chosen]}"
+        unset 'pending[chosen]'
+        pending=("${pending[@]}")
         name="$(stage_name "$stage")"
         say "== %1 started (its output: %2)" "$name" "build/stage-logs/$name.log"
         CMAKE_BUILD_PARALLEL_LEVEL="$build_jobs" bash "$stage" >"$logs/$name.log" 2>&1 </dev/null &
         stage_of[$!]="$name"
         stage_began[$!]="$(microseconds)"
+        folder_of[$!]="$folder"
+        [ -z "$folder" ] || busy[$folder]=1
         running+=("$!")
     done
     [ "${#running[@]}" -gt 0 ] || break
@@ -125,6 +144,7 @@ while [ "$next" -lt "${#quick[@]}" ] || [ "${#running[@]}" -gt 0 ]; do
         [ "$pid" = "$finished" ] || remaining+=("$pid")
     done
     running=("${remaining[@]}")
+    [ -z "${folder_of[$finished]}" ] || unset "busy[${folder_of[$finished]}]"
     name="${stage_of[$finished]}"
     note="$(say "from %1 s on" "$(seconds_between "$started" "${stage_began[$finished]}")")"
     echo "== $name"

@@ -3,6 +3,7 @@
 # the core's unit tests, the horn oracle, the replay of every fuzz target over its seeds, the
 # window and program tests on the offscreen platform and under real window managers, and the
 # packaging-content checks with every validator present, so that none is skipped.
+# Tests in: build/default
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"

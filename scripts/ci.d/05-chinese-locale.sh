@@ -3,11 +3,13 @@
 # programs', messages' and documents' tests under zh_CN.GB18030 (locales compiled into the build
 # tree, never into the system): a test that checks a message, or types a number, without setting
 # the locale it expects fails here rather than on a Chinese contributor's machine.
+# Tests in: build/default
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
 
 ensure_build_packages
+stop_after_packages
 cmake --preset default >/dev/null
 cmake --build --preset default
 locales="$VARNOKE_ROOT/build/default/locales-zh_CN"

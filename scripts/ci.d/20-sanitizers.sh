@@ -2,6 +2,7 @@
 # The whole test suite again, every label included (the window tests on the offscreen platform),
 # built by clang with AddressSanitizer and UndefinedBehaviorSanitizer. Any report aborts its
 # test; leaks of libraries that are not ours are suppressed in scripts/lsan.supp.
+# Tests in: build/asan
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web page's tests, where Emscripten, the browsers and npm are installed already; installing
 # them is the --full stage full/60-web.sh's work, which also runs these tests.
+# Tests in: build/web
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cd "$VARNOKE_ROOT"
