@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -367,6 +366,26 @@ Message unknownOptionMessage(std::string_view name) {
     return tr("unknown option '--%1'", {name});
 }
 
+// A long option given with one dash ("-a", "-freq=10") is most likely meant with two; a
+// mistyped one of three letters or more gets the nearest, as with two dashes. A short name
+// that names none ("-x"), or a negative number out of place, gets no guess.
+Message unexpectedArgumentMessage(std::string_view argument) {
+    constexpr std::size_t kShortestGuessed = 3;
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
+        const std::string_view name = argument.substr(1, argument.find('=') - 1);
+        std::optional<std::string_view> meant;
+        if (findOption(name) != nullptr) {
+            meant = name;
+        } else if (name.size() >= kShortestGuessed) {
+            meant = closestOptionName(name);
+        }
+        if (meant) {
+            return tr("unexpected argument '%1'; did you mean '--%2'?", {argument, *meant});
+        }
+    }
+    return tr("unexpected argument '%1'", {argument});
+}
+
 OutputFormat formatNamed(std::string_view name) {
     constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats{{
         {"text", OutputFormat::Text},
@@ -380,8 +399,7 @@ OutputFormat formatNamed(std::string_view name) {
 }
 
 InputEncoding encodingNamed(std::string_view name) {
-    // GBK (Windows' code page 936) and GB2312 are subsets of GB18030, read by its decoder; the
-    // names in any case, as iconv and Windows write them.
+    // GBK (Windows' code page 936) and GB2312 are subsets of GB18030, read by its decoder.
     constexpr std::array<std::pair<std::string_view, InputEncoding>, 8> kEncodings{{
         {"auto", InputEncoding::Auto},
         {"utf-8", InputEncoding::Utf8},
@@ -392,12 +410,7 @@ InputEncoding encodingNamed(std::string_view name) {
         {"gb2312", InputEncoding::Gb18030},
         {"utf-16", InputEncoding::Utf16},
     }};
-    std::string lower(name);
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (const std::optional<InputEncoding> encoding =
-            valueNamed(kEncodings, std::string_view(lower))) {
+    if (const std::optional<InputEncoding> encoding = valueNamed(kEncodings, name)) {
         return *encoding;
     }
     throw UsageError(tr("--encoding must be auto, utf-8, gb18030 or utf-16, not '%1'", {name}));
@@ -407,7 +420,7 @@ char delimiterNamed(std::string_view name) {
     if (name == "," || name == ";") {
         return name[0];
     }
-    if (name == "tab" || name == "\t") {
+    if (sameNameIgnoringCase(name, "tab") || name == "\t") {
         return '\t';
     }
     throw UsageError(tr("--delimiter must be ',', ';' or 'tab', not '%1'", {name}));
@@ -432,7 +445,7 @@ public:
             } else if (argument.starts_with("--") && argument.size() > 2) {
                 readOption(std::string_view(argument).substr(2));
             } else {
-                throw UsageError(tr("unexpected argument '%1'", {argument}));
+                throw UsageError(unexpectedArgumentMessage(argument));
             }
         }
         return m_options;

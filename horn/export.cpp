@@ -5,7 +5,6 @@
 #include "horn/export_stl.h"
 
 #include <array>
-#include <cctype>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,11 +41,7 @@ std::optional<Language> languageNamed(std::string_view name) {
     }};
     // A locale's name as the user has it at hand, POSIX's or BCP 47's: its language part, in
     // either case (zh_CN.UTF-8, zh-CN and ZH are zh).
-    std::string language(name.substr(0, name.find_first_of("_-.@")));
-    for (char& c : language) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return valueNamed(kLanguages, std::string_view(language));
+    return valueNamed(kLanguages, name.substr(0, name.find_first_of("_-.@")));
 }
 
 ExportResult exportHorn(ExportKind kind, const HornGeometry& horn, const TemplateOptions& options,

@@ -34,6 +34,42 @@ TEST(OptionsTest, ReadsBothSpellingsOfValuesAndFlags) {
     EXPECT_FALSE(options.help);
 }
 
+// Values of enumerations in any case: the run is the one in lower case.
+TEST(OptionsTest, EnumerationValuesIgnoreCase) {
+    using testing::kWorkedExample;
+    using testing::withArguments;
+    const std::string batch = "a,b,freq,gain\n22.86,10.16,10,100\n";
+    const struct {
+        std::vector<std::string> typed;
+        std::vector<std::string> lower;
+    } cases[] = {
+        {withArguments(kWorkedExample, {"--format", "CSV"}),
+         withArguments(kWorkedExample, {"--format", "csv"})},
+        {withArguments(kWorkedExample, {"--format", "Json"}),
+         withArguments(kWorkedExample, {"--format", "json"})},
+        {withArguments(kWorkedExample, {"--format", "csv", "--delimiter", "TAB"}),
+         withArguments(kWorkedExample, {"--format", "csv", "--delimiter", "tab"})},
+        {withArguments(kWorkedExample, {"--export", "SVG", "--output", "-", "--page", "A3",
+                                        "--lang", "ZH", "--length", "Corrected"}),
+         withArguments(kWorkedExample, {"--export", "svg", "--output", "-", "--page", "a3",
+                                        "--lang", "zh", "--length", "corrected"})},
+        {withArguments(kWorkedExample, {"--export", "STL", "--output", "-", "--length", "l"}),
+         withArguments(kWorkedExample, {"--export", "stl", "--output", "-", "--length", "L"})},
+        {{"--input", "-", "--encoding", "UTF-8"}, {"--input", "-", "--encoding", "utf-8"}},
+        {{"--input", "-", "--encoding", "Gb18030"}, {"--input", "-", "--encoding", "gb18030"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.typed));
+        const testing::RunResult typed = testing::runWith(c.typed, batch);
+        const testing::RunResult lower = testing::runWith(c.lower, batch);
+        EXPECT_EQ(typed.status, kExitComplete) << typed.err;
+        EXPECT_EQ(typed.status, lower.status);
+        EXPECT_EQ(typed.out, lower.out);
+        EXPECT_EQ(typed.err, lower.err);
+        EXPECT_FALSE(typed.out.empty());
+    }
+}
+
 struct OptionErrorCase {
     std::vector<std::string> arguments;
     std::string message;
@@ -67,9 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{{"--fromat", "csv"}, "unknown option '--fromat'; did you mean '--format'?"},
         OptionErrorCase{{"--versoin"}, "unknown option '--versoin'; did you mean '--version'?"},
         OptionErrorCase{{"--verbose"}, "unknown option '--verbose'"},
+        // One dash for two: the option meant, or the nearest to a mistyped one; no guess
+        // for a short name that names none or for a number out of place.
+        OptionErrorCase{{"-a", "22.86"}, "unexpected argument '-a'; did you mean '--a'?"},
+        OptionErrorCase{{"-gain-db=20"},
+                        "unexpected argument '-gain-db=20'; did you mean '--gain-db'?"},
+        OptionErrorCase{{"-frq", "10"}, "unexpected argument '-frq'; did you mean '--freq'?"},
         OptionErrorCase{{"-x"}, "unexpected argument '-x'"},
+        OptionErrorCase{{"--a", "1", "-22.86"}, "unexpected argument '-22.86'"},
         OptionErrorCase{{"--a", "1", "--", "--b", "2"}, "unexpected argument '--b' after '--'"},
-        OptionErrorCase{{"--format", "TEXT"}, "--format must be text, csv or json, not 'TEXT'"},
+        OptionErrorCase{{"--format", "TSV"}, "--format must be text, csv or json, not 'TSV'"},
         OptionErrorCase{{"--a", "1", "--b", "2", "--gain", "3"},
                         "missing --freq (or give --input FILE)"},
         OptionErrorCase{{"--a", "1", "--b", "2", "--freq", "3"},

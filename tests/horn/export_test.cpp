@@ -407,13 +407,22 @@ TEST(HornExport, KindsLengthsAndPagesAreTakenByName) {
     EXPECT_EQ(exportKindNamed("stl"), ExportKind::Stl);
     EXPECT_EQ(exportKindNamed("svg"), ExportKind::Svg);
     EXPECT_EQ(exportKindNamed("openems"), ExportKind::OpenEms);
-    EXPECT_FALSE(exportKindNamed("STL"));
     EXPECT_EQ(flareLengthNamed("L"), FlareLength::Design);
     EXPECT_EQ(flareLengthNamed("corrected"), FlareLength::Corrected);
-    EXPECT_FALSE(flareLengthNamed("l"));
     EXPECT_EQ(pageNamed("a3")->height, kA3.height);
     EXPECT_EQ(pageNamed("a4")->width, kA4.width);
-    EXPECT_FALSE(pageNamed("a5"));
+    // In any case, as users type them; but nothing else.
+    EXPECT_EQ(exportKindNamed("STL"), ExportKind::Stl);
+    EXPECT_EQ(exportKindNamed("OpenEMS"), ExportKind::OpenEms);
+    EXPECT_EQ(flareLengthNamed("l"), FlareLength::Design);
+    EXPECT_EQ(flareLengthNamed("Corrected"), FlareLength::Corrected);
+    EXPECT_EQ(pageNamed("A3")->height, kA3.height);
+    EXPECT_EQ(languageNamed("EN"), Language::English);
+    for (const char* name : {"stl2", " stl", "st", "a5", "A 3"}) {
+        EXPECT_FALSE(exportKindNamed(name)) << name;
+        EXPECT_FALSE(pageNamed(name)) << name;
+    }
+    EXPECT_FALSE(flareLengthNamed("Lc"));
 
     const HornGeometry horn = geometryOf(kBuildable[0]);
     std::ostringstream stl;
