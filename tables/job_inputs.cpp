@@ -3,6 +3,7 @@
 #include "tables/blanks.h"
 
 #include "calc/decibels.h"
+#include "calc/named_values.h"
 #include "calc/exact_decimal.h"
 #include "horn/dish_feed.h"
 
@@ -101,7 +102,7 @@ std::optional<std::size_t> readJobValues(JobKind kind, const std::vector<std::st
         if (!number(3, values.fOverD)) {
             return 3;
         }
-        if (trimBlanks(texts[4]) != kBestTaper) {
+        if (!sameNameIgnoringCase(trimBlanks(texts[4]), kBestTaper)) {
             const std::optional<double> taper = powerRatioBelow(texts[4], conventions);
             if (!taper) {
                 return 4;

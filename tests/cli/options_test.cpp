@@ -68,6 +68,15 @@ TEST(OptionsTest, EnumerationValuesIgnoreCase) {
         EXPECT_EQ(typed.err, lower.err);
         EXPECT_FALSE(typed.out.empty());
     }
+    // The taper's column shows it as typed; the horn is the best one all the same.
+    const std::vector<std::string> dish = {"--waveguide", "WR-90",    "--freq", "10",     "--dish",
+                                           "0.5",         "--format", "csv",    "--taper"};
+    const testing::RunResult typed = testing::runWith(withArguments(dish, {"Best"}));
+    const testing::RunResult lower = testing::runWith(withArguments(dish, {"best"}));
+    EXPECT_EQ(typed.status, kExitComplete) << typed.err;
+    std::string shown = typed.out;
+    shown.replace(shown.find(",Best,"), 6, ",best,");
+    EXPECT_EQ(shown, lower.out);
 }
 
 struct OptionErrorCase {

@@ -88,6 +88,9 @@ def test_the_best_feed_beats_a_taper():
     best = varnoke.size_dish_feed(*WR90, 10, [0.5, 0.9], taper="best")
     assert np.all(np.isnan(best["taper"]))
     assert np.all(best["dish_efficiency"] > tapered["dish_efficiency"])
+    # "best" in any case, as varnoke-calc --taper takes it.
+    np.testing.assert_array_equal(
+        varnoke.size_dish_feed(*WR90, 10, [0.5, 0.9], taper="Best")["A"], best["A"])
 
 
 @pytest.mark.parametrize(

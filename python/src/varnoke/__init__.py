@@ -278,7 +278,7 @@ def size_dish_feed(
     Raises ValueError naming the first job that cannot be sized, with its reason.
     """
     best = isinstance(taper, str)
-    if best and taper != "best":
+    if best and taper.lower() != "best":
         raise ValueError(_message("taper must be a level in dB or 'best', not %1", repr(taper)))
     names = ("a", "b", "freq", "f_over_d", "taper")
     arrays = _broadcast((a, b, freq, f_over_d, np.nan if best else taper), names,
