@@ -7,6 +7,7 @@
 #include "calc/result_names.h"
 #include "horn/dish_feed.h"
 #include "horn/export.h"
+#include "horn/guide_band.h"
 #include "horn/horn_analysis.h"
 #include "horn/horn_jobs.h"
 #include "horn/waveguides.h"
@@ -171,6 +172,53 @@ struct Design {
     }
 };
 
+// The categories of the module's warnings, made when it is imported: a frequency outside the band
+// in which the guide carries TE10 alone, and a side of zero or less. Scripts filter them by
+// category; neither changes a result.
+PyObject* guideBandWarning = nullptr;
+PyObject* nonPositiveSideWarning = nullptr;
+
+void warn(PyObject* category, const std::string& text, int stacklevel) {
+    // A filter may turn the warning into an exception, which then propagates.
+    if (PyErr_WarnEx(category, text.c_str(), stacklevel) < 0) {
+        throw py::error_already_set();
+    }
+}
+
+// The sentence for a frequency outside its guide's band, in the numbers' shortest texts.
+std::string outsideBandText(double a, double b, double freq) {
+    const horn::GuideBand band = horn::guideBand(a, b);
+    return outsideGuideBand(horn::bandPlace(a, b, freq) == horn::BandPlace::BelowCutoff,
+                            formatNumber(freq), formatNumber(a), formatNumber(b),
+                            horn::bandEdgeText(band.low, "."), horn::bandEdgeText(band.high, "."),
+                            horn::nextModeName(band.next))
+        .text();
+}
+
+std::string sideText(double a, double b) {
+    const bool aSide = !(a > 0.0);
+    return sideNotPositive(aSide ? "a" : "b", formatNumber(aSide ? a : b)).text();
+}
+
+// What the calls' inputs do not make; each kind is warned of once a call, for its first
+// element. Below the cut-off and sides of zero or less are looked for only where the call
+// does not refuse them itself.
+struct SlipChecks {
+    bool below = false;
+    bool sides = false;
+};
+
+void warnOfDesign(const HornInputs& in, SlipChecks checks) {
+    if (checks.sides && !(in.a > 0.0 && in.b > 0.0)) {
+        warn(nonPositiveSideWarning, sideText(in.a, in.b), 1);
+    }
+    const horn::BandPlace place = horn::bandPlace(in.a, in.b, in.freq);
+    if (place == horn::BandPlace::AboveNextMode ||
+        (checks.below && place == horn::BandPlace::BelowCutoff)) {
+        warn(guideBandWarning, outsideBandText(in.a, in.b, in.freq), 1);
+    }
+}
+
 // Objects rather than handles, so that the signature Python shows reads "a: object". A
 // waveguide's name stands for a and b, as varnoke-calc --waveguide does.
 Design design(py::object a, py::object b, const py::object& freq, const py::object& gain,
@@ -202,7 +250,9 @@ Design design(py::object a, py::object b, const py::object& freq, const py::obje
         values[i] = readInput(given[i], i);
     }
     const HornInputs inputs = hornInputs(values);
-    return Design{inputs, designHorn(inputs)};
+    const Design made{inputs, designHorn(inputs)};
+    warnOfDesign(inputs, {.below = true, .sides = true});
+    return made;
 }
 
 // One choice among the names the horn library takes, or ValueError listing them.
@@ -428,6 +478,56 @@ std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
     return text + (index.size() == 1 ? ",)" : ")");
 }
 
+// The same over broadcast arrays of a, b and freq: each kind for its first element, after the
+// place it names ("the design at (3,): ..."; nothing for arrays of no dimension), attributed to
+// the caller of the package's function.
+void warnOfArrays(const std::array<py::array_t<double>, 3>& abf, SlipChecks checks,
+                  MessageId place) {
+    const std::vector<py::ssize_t> shape(abf[0].shape(), abf[0].shape() + abf[0].ndim());
+    const py::ssize_t count = abf[0].size();
+    using Found = std::optional<std::pair<py::ssize_t, std::array<double, 3>>>;
+    Found below;
+    Found above;
+    Found side;
+    {
+        py::gil_scoped_release release;
+        StridedWalk<3> walk(abf, shape);
+        const auto done = [&] {
+            return above && (below || !checks.below) && (side || !checks.sides);
+        };
+        for (py::ssize_t k = 0; k < count && !done(); walk.nextRow()) {
+            for (py::ssize_t column = 0; column < walk.rowLength(); ++column, ++k) {
+                const std::array<double, 3> v = walk.at(column);
+                const horn::BandPlace where = horn::bandPlace(v[0], v[1], v[2]);
+                if (!above && where == horn::BandPlace::AboveNextMode) {
+                    above = {k, v};
+                }
+                if (!below && checks.below && where == horn::BandPlace::BelowCutoff) {
+                    below = {k, v};
+                }
+                if (!side && checks.sides && !(v[0] > 0.0 && v[1] > 0.0)) {
+                    side = {k, v};
+                }
+            }
+        }
+    }
+    const auto placed = [&](py::ssize_t k, const std::string& text) {
+        return shape.empty() ? text : tr(place, {indexText(k, shape), text}).text();
+    };
+    // Two levels up: the package's function, then its caller.
+    constexpr int kCallersLevel = 2;
+    if (side) {
+        const auto& [k, v] = *side;
+        warn(nonPositiveSideWarning, placed(k, sideText(v[0], v[1])), kCallersLevel);
+    }
+    for (const Found& band : {below, above}) {
+        if (band) {
+            const auto& [k, v] = *band;
+            warn(guideBandWarning, placed(k, outsideBandText(v[0], v[1], v[2])), kCallersLevel);
+        }
+    }
+}
+
 // The one shape of arrays that were broadcast together.
 template <std::size_t N>
 std::vector<py::ssize_t> commonShape(const std::array<py::array_t<double>, N>& inputs) {
@@ -499,6 +599,7 @@ py::dict designArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<
     if (withTexts) {
         result["texts"] = texts;
     }
+    warnOfArrays({a, b, freq}, {.below = true, .sides = true}, N_("the design at %1: %2"));
     return result;
 }
 
@@ -562,6 +663,7 @@ py::dict analyzeArrays(py::array_t<double> a, py::array_t<double> b, py::array_t
             out[c][k] = horn::kAnalysisColumns[c].value(r).value_or(HornDesign::kUnset);
         }
     });
+    warnOfArrays({a, b, freq}, {}, N_("the horn at %1: %2"));
     return result;
 }
 
@@ -583,6 +685,7 @@ py::tuple patternArrays(py::array_t<double> a, py::array_t<double> b, py::array_
         eOut[k] = levels.e;
         hOut[k] = levels.h;
     });
+    warnOfArrays({a, b, freq}, {}, N_("the horn at %1: %2"));
     return py::make_tuple(e, h);
 }
 
@@ -684,6 +787,7 @@ py::dict exactArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<d
     forEachJob(inputs, [&](const std::array<double, 6>& v, py::ssize_t k) {
         return sized(horn::sizeForGain(v[0], v[1], v[2], v[3], {v[4], v[5]}), v[2], 0.0, out, k);
     });
+    warnOfArrays({a, b, freq}, {}, N_("the job at %1: %2"));
     return result;
 }
 
@@ -698,6 +802,7 @@ py::dict beamwidthArrays(py::array_t<double> a, py::array_t<double> b, py::array
         return sized(horn::sizeForBeamwidths(v[0], v[1], v[2], v[3], v[4], v[5]), v[2], 0.0, out,
                      k);
     });
+    warnOfArrays({a, b, freq}, {}, N_("the job at %1: %2"));
     return result;
 }
 
@@ -713,6 +818,7 @@ py::dict dishFeedArrays(py::array_t<double> a, py::array_t<double> b, py::array_
             std::isnan(v[4]) ? std::nullopt : std::optional<double>(v[4]);
         return sized(horn::sizeDishFeed(v[0], v[1], v[2], v[3], level), v[2], v[3], out, k);
     });
+    warnOfArrays({a, b, freq}, {}, N_("the job at %1: %2"));
     return result;
 }
 
@@ -740,6 +846,7 @@ py::dict dishArrays(py::array_t<double> a, py::array_t<double> b, py::array_t<do
         }
         return horn::jobRefusalText(dish.refusal, dish.reach, processHornLanguage());
     });
+    warnOfArrays({a, b, freq}, {}, N_("the horn at %1: %2"));
     return result;
 }
 
@@ -782,6 +889,22 @@ PYBIND11_MODULE(_core, module) {
         py::arg("english"), py::arg("arguments"),
         "A message of the package in the process's language, %1, %2, ... replaced by the "
         "arguments.");
+    guideBandWarning = PyErr_NewExceptionWithDoc(
+        "varnoke.GuideBandWarning",
+        "A frequency outside the band in which the waveguide carries the TE10 mode alone: "
+        "below its cut-off c/(2a), where no wave travels down it, or above the next mode's, "
+        "TE20's c/a or, where b > a/2, TE01's c/(2b). The results are computed all the same.",
+        PyExc_UserWarning, nullptr);
+    nonPositiveSideWarning = PyErr_NewExceptionWithDoc(
+        "varnoke.NonPositiveSideWarning",
+        "A waveguide side of zero or less: the results are the window's, but no horn is built "
+        "from them.",
+        PyExc_UserWarning, nullptr);
+    if (guideBandWarning == nullptr || nonPositiveSideWarning == nullptr) {
+        throw py::error_already_set();
+    }
+    module.attr("GuideBandWarning") = py::handle(guideBandWarning);
+    module.attr("NonPositiveSideWarning") = py::handle(nonPositiveSideWarning);
     module.attr("__version__") = VARNOKE_VERSION;
     module.attr("TEXT_WIDTH") = kTextWidth;
     py::tuple inputNames(kHornInputCount);

@@ -24,7 +24,8 @@ from typing import Dict, Optional, Tuple, Union
 import numpy as np
 import numpy.typing as npt
 
-from ._core import Design, __version__, design, format_number, gain_from_db
+from ._core import Design, GuideBandWarning, NonPositiveSideWarning, __version__, design
+from ._core import format_number, gain_from_db
 from ._core import _INPUT_NAMES, _analyze_arrays, _design_arrays, _export, _pattern_arrays
 from ._core import _HALF_POWER_DB, _OPTIMUM_PHASE, _beamwidth_arrays, _dish_arrays
 from ._core import _dish_feed_arrays, _exact_arrays
@@ -38,6 +39,8 @@ def _message(english: str, *arguments: str) -> str:
 
 __all__ = [
     "Design",
+    "GuideBandWarning",
+    "NonPositiveSideWarning",
     "__version__",
     "analyze",
     "design",

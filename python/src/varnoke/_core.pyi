@@ -12,6 +12,15 @@ Input = Union[float, int, str]
 _OPTIMUM_PHASE: Tuple[float, float]
 _HALF_POWER_DB: float
 
+class GuideBandWarning(UserWarning):
+    """A frequency outside the band in which the waveguide carries the TE10 mode alone: below
+    its cut-off c/(2a), where no wave travels down it, or above the next mode's, TE20's c/a or,
+    where b > a/2, TE01's c/(2b). The results are computed all the same."""
+
+class NonPositiveSideWarning(UserWarning):
+    """A waveguide side of zero or less: the results are the window's, but no horn is built
+    from them."""
+
 class Design:
     """One horn design: the results computed, their texts as the window writes them, and why
     the calculation stopped."""
