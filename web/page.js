@@ -404,17 +404,22 @@
     }));
   }
 
-  // A dashed line across the plot at x, and a level below it, labelled: the dish's rim.
+  // The dish's rim on a drawn pattern plot: a dashed line at the edge angle, labelled, and one
+  // across at the taper's level. Placed by the plot's own frame, and labelled in its labels' size.
   function markEdge(svg, xRange, yRange, edge, level) {
-    const { left, right, top, bottom } = plotBox;
-    const x = left + ((edge - xRange[0]) / (xRange[1] - xRange[0])) * (right - left);
-    svg.append(element("line", { x1: x, x2: x, y1: top, y2: bottom, stroke: "#a00000",
+    const frame = svg.querySelector("rect");
+    const [left, top, width, height] = ["x", "y", "width", "height"].map((name) =>
+      Number(frame.getAttribute(name)),
+    );
+    const x = left + ((edge - xRange[0]) / (xRange[1] - xRange[0])) * width;
+    const size = svg.querySelector("text")?.getAttribute("font-size");
+    svg.append(element("line", { x1: x, x2: x, y1: top, y2: top + height, stroke: "#a00000",
       "stroke-dasharray": "6 3", "stroke-width": 1.5, "data-mark": "edge" }));
-    svg.append(element("text", { x: x + 4, y: bottom - 6, fill: "#a00000" },
-      `边缘角 ${edge.toFixed(1)}°`));
+    svg.append(element("text", { x: x + 4, y: top + height - 6, fill: "#a00000",
+      ...(size ? { "font-size": size } : {}) }, `边缘角 ${edge.toFixed(1)}°`));
     if (level !== null && -level >= yRange[0]) {
-      const y = bottom - ((-level - yRange[0]) / (yRange[1] - yRange[0])) * (bottom - top);
-      svg.append(element("line", { x1: left, x2: right, y1: y, y2: y, stroke: "#a00000",
+      const y = top + height - ((-level - yRange[0]) / (yRange[1] - yRange[0])) * height;
+      svg.append(element("line", { x1: left, x2: left + width, y1: y, y2: y, stroke: "#a00000",
         "stroke-dasharray": "2 3", "data-mark": "taper" }));
     }
   }

@@ -147,6 +147,7 @@ async function shown(page) {
     const polylines = (id) =>
       [...document.querySelectorAll(`#${id} polyline`)].map((p) => p.getAttribute("points"));
     const edge = document.querySelector("#job-pattern-plot [data-mark=edge]");
+    const frame = document.querySelector("#job-pattern-plot rect");
     return {
       hidden: document.getElementById("JobResult").hidden,
       error: document.getElementById("JobError").textContent,
@@ -157,6 +158,7 @@ async function shown(page) {
       band: polylines("job-band-plot").map((p) => p.split(" ").length),
       pattern: polylines("job-pattern-plot").map((p) => p.split(" ").length),
       edge: edge ? Number(edge.getAttribute("x1")) : null,
+      frame: frame ? ["x", "width"].map((name) => Number(frame.getAttribute(name))) : null,
       taper: Boolean(document.querySelector("#job-pattern-plot [data-mark=taper]")),
     };
   });
@@ -200,8 +202,9 @@ test("each job's horn, figures and CSV are varnoke-calc's for the same job", asy
     same(seen.edge !== null, dish, `the edge angle marked for ${name}`);
     same(seen.taper, dish && job.fields.JobTaperMode !== "best", `the taper's level drawn for ${name}`);
     if (dish) {
-      // 0° is at x = 56 of the plot's box and the widest angle at x = 624.
-      const expected = 56 + (Number(row.edge_angle) / widest) * (624 - 56);
+      // 0° is at the left of the plot's frame and the widest angle at its right.
+      const [left, width] = seen.frame;
+      const expected = left + (Number(row.edge_angle) / widest) * width;
       check(Math.abs(seen.edge - expected) < 1e-6, `the edge of ${name} at ${seen.edge}, not ${expected}`);
     }
     await page.select("#JobFileKind", "csv");
