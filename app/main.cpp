@@ -14,9 +14,12 @@
 int main(int argc, char* argv[]) {
     // Before the application: it opens the display, which these need none of.
     varnoke::answerHelpOrVersion(argc, argv, QStringLiteral(VARNOKE_DISPLAY_VERSION));
-    if (!varnoke::hasDisplayToOpen(QStringList(argv, argv + argc))) {
+    if (const QStringList arguments(argv, argv + argc); !varnoke::hasDisplayToOpen(arguments)) {
+        // What the window would refuse where a display exists is named first, with its status.
+        const std::optional<int> refused =
+            varnoke::refuseOtherArguments(varnoke::withoutQtOptions(arguments));
         varnoke::sayNoDisplay();
-        return 1;
+        return refused.value_or(1);
     }
 
     varnoke::DisplayConnectionWatch watch;

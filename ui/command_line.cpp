@@ -55,6 +55,42 @@ void sayOnStandardError(const QString& line) {
     writeErrorLine(line);
 }
 
+// Qt's own options: those of QCoreApplication, QGuiApplication and QApplication, and those the
+// X11 platform takes. Qt reads "--name" as "-name"; an option that takes a value takes the next
+// argument only when there is one, and some take "-name=value" as well.
+struct QtOption {
+    QLatin1StringView name;
+    bool takesValue;
+    bool takesEqualsForm;
+};
+constexpr QtOption kQtOptions[] = {
+    {QLatin1StringView("qmljsdebugger"), true, true},
+    {QLatin1StringView("platformpluginpath"), true, false},
+    {QLatin1StringView("platform"), true, false},
+    {QLatin1StringView("platformtheme"), true, false},
+    {QLatin1StringView("qwindowgeometry"), true, false},
+    {QLatin1StringView("qwindowtitle"), true, false},
+    {QLatin1StringView("qwindowicon"), true, false},
+    {QLatin1StringView("plugin"), true, false},
+    {QLatin1StringView("reverse"), false, false},
+    {QLatin1StringView("testability"), false, false},
+    {QLatin1StringView("session"), true, true},
+    {QLatin1StringView("style"), true, true},
+    {QLatin1StringView("stylesheet"), true, true},
+    {QLatin1StringView("widgetcount"), false, false},
+    {QLatin1StringView("qdevel"), false, false},
+    {QLatin1StringView("qdebug"), false, false},
+    // Taken where X11 is the platform.
+    {QLatin1StringView("geometry"), true, false},
+    {QLatin1StringView("title"), true, false},
+    {QLatin1StringView("icon"), true, false},
+    {QLatin1StringView("display"), true, false},
+    {QLatin1StringView("name"), true, false},
+    {QLatin1StringView("visual"), true, false},
+    {QLatin1StringView("nograb"), false, false},
+    {QLatin1StringView("dograb"), false, false},
+};
+
 } // namespace
 
 void answerHelpOrVersion(int argc, char* argv[], const QString& version) {
@@ -109,6 +145,35 @@ std::optional<int> refuseOtherArguments(const QStringList& arguments) {
         return 1;
     }
     return std::nullopt;
+}
+
+QStringList withoutQtOptions(const QStringList& arguments) {
+    QStringList left = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const QString option = argument.startsWith(QStringLiteral("--")) ? argument.mid(2)
+                               : argument.startsWith(u'-')               ? argument.mid(1)
+                                                                         : QString();
+        bool taken = false;
+        for (const QtOption& qt : kQtOptions) {
+            if (option == qt.name) {
+                if (!qt.takesValue) {
+                    taken = true;
+                } else if (i + 1 < arguments.size()) {
+                    taken = true;
+                    ++i; // its value
+                }
+            } else if (qt.takesEqualsForm && option.startsWith(qt.name) &&
+                       option.size() > qt.name.size() && option.at(qt.name.size()) == u'=') {
+                taken = true;
+            }
+            if (taken)
+                break;
+        }
+        if (!taken)
+            left << argument;
+    }
+    return left;
 }
 
 } // namespace varnoke

@@ -21,4 +21,9 @@ void answerHelpOrVersion(int argc, char* argv[], const QString& version);
 // window may open.
 std::optional<int> refuseOtherArguments(const QStringList& arguments);
 
+// The arguments without Qt's own options, taken out as QApplication and Qt's X11 platform (the
+// one a display would be opened with) take them, for when there is no display to start the
+// application on and the rest must still be judged.
+QStringList withoutQtOptions(const QStringList& arguments);
+
 } // namespace varnoke

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 const QString kNoChineseFont = QStringLiteral(
@@ -187,44 +189,79 @@ void ProgramStartTest::saysWhatToInstallWhenNoFontHasChinese() {
 
 void ProgramStartTest::answersHelpAndVersionWithoutADisplay_data() {
     QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected"); // a line standard output holds
     const QString version = QStringLiteral("varnoke " VARNOKE_VERSION);
-    QTest::newRow("--help") << "--help"
-                            << "-v, --version";
-    QTest::newRow("-h") << "-h"
-                        << "varnoke-calc";
-    QTest::newRow("--version") << "--version" << version;
-    QTest::newRow("-v") << "-v" << version;
+    const QString english = QStringLiteral("Sizes an optimum-gain pyramidal horn antenna");
+    const QString chinese = QStringLiteral("在窗口中设计最佳增益角锥喇叭天线");
+    for (const auto& [language, locale, summary] :
+         {std::tuple{"English", "C.UTF-8", english},
+          std::tuple{"Chinese", "zh_CN.UTF-8", chinese}}) {
+        QTest::addRow("--help, in %s", language) << "--help" << locale << summary;
+        QTest::addRow("-h, in %s", language) << "-h" << locale << "-v, --version";
+        QTest::addRow("--version, in %s", language) << "--version" << locale << version;
+        QTest::addRow("-v, in %s", language) << "-v" << locale << version;
+    }
 }
 
+// Nothing but the answer, where no runtime folder is named either (an SSH session, a
+// container): Qt's note that it made one up is no part of it.
 void ProgramStartTest::answersHelpAndVersionWithoutADisplay() {
     QFETCH(QString, argument);
+    QFETCH(QString, locale);
     QFETCH(QString, expected);
-    const Run answered = run({argument}, headless());
+    QProcessEnvironment environment = headless();
+    environment.insert("LC_ALL", locale);
+    environment.remove("XDG_RUNTIME_DIR");
+    const Run answered = run({argument}, environment);
     QVERIFY2(answered.finished && answered.exitStatus == QProcess::NormalExit &&
                  answered.exitCode == 0,
              qPrintable(describe(answered)));
     QVERIFY2(answered.out.split(u'\n').filter(expected).size() == 1,
              qPrintable(describe(answered)));
-    QVERIFY2(linesOf(answered.errors).isEmpty(), qPrintable(describe(answered)));
+    QVERIFY2(answered.errors.isEmpty(), qPrintable(describe(answered)));
     if (argument.contains(u'v'))
         QCOMPARE(answered.out, expected + u'\n');
 }
 
 void ProgramStartTest::refusesWhatItDoesNotKnow_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("named"); // what the one line names
-    QTest::newRow("a long option") << QStringList{"--frequency"} << "'--frequency'";
-    QTest::newRow("a long option with a value") << QStringList{"--a=22.86"} << "'--a=22.86'";
-    QTest::newRow("a short option") << QStringList{"-x"} << "'-x'";
-    QTest::newRow("after a Qt option") << QStringList{"-style", "fusion", "--bogus"} << "'--bogus'";
-    QTest::newRow("an argument") << QStringList{"22.86"} << "'22.86'";
+    QTest::addColumn<QString>("named"); // what the one line names, in quotes of the language
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("noDisplay"); // a part of the line that says there is none
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* named;
+    } cases[] = {
+        {"a long option", {"--frequency"}, "--frequency"},
+        {"a long option with a value", {"--a=22.86"}, "--a=22.86"},
+        {"a short option", {"-x"}, "-x"},
+        {"after a Qt option", {"-style", "fusion", "--bogus"}, "--bogus"},
+        {"a Qt option without its value", {"-style"}, "-style"},
+        {"an argument", {"22.86"}, "22.86"},
+        {"after a Qt option's value", {"-qwindowtitle", "Horn", "22.86"}, "22.86"},
+    };
+    for (const auto& c : cases) {
+        QTest::addRow("%s, in English", c.name)
+            << c.arguments << QStringLiteral("'%1'").arg(c.named) << "C.UTF-8"
+            << "no display to open the window on";
+        QTest::addRow("%s, in Chinese", c.name)
+            << c.arguments << QStringLiteral("“%1”").arg(c.named) << "zh_CN.UTF-8"
+            << "没有可以打开窗口的显示器";
+    }
 }
 
+// Refused in one line where a display exists; where none exists, the same line and status,
+// and then that there is no display.
 void ProgramStartTest::refusesWhatItDoesNotKnow() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, named);
-    const Run refused = run(arguments, offscreen());
+    QFETCH(QString, locale);
+    QFETCH(QString, noDisplay);
+    QProcessEnvironment withDisplay = offscreen();
+    withDisplay.insert("LC_ALL", locale);
+    const Run refused = run(arguments, withDisplay);
     QVERIFY2(refused.finished && refused.exitStatus == QProcess::NormalExit &&
                  refused.exitCode == 1,
              qPrintable(describe(refused)));
@@ -234,6 +271,19 @@ void ProgramStartTest::refusesWhatItDoesNotKnow() {
              qPrintable(describe(refused)));
     QVERIFY2(!refused.errors.contains(QStringLiteral("window shown")),
              qPrintable(describe(refused)));
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QProcessEnvironment withoutDisplay = headless();
+    withoutDisplay.insert("LC_ALL", locale);
+    const Run alone = run(arguments, withoutDisplay);
+    QVERIFY2(alone.finished && alone.exitStatus == QProcess::NormalExit &&
+                 alone.exitCode == refused.exitCode,
+             qPrintable(describe(alone)));
+    const QStringList aloneLines = alone.errors.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(aloneLines.size() == 2 && aloneLines.front() == lines.front() &&
+                 aloneLines.back().contains(noDisplay),
+             qPrintable(describe(alone)));
+#endif
 }
 
 void ProgramStartTest::takesQtsOwnOptions_data() {
@@ -258,20 +308,31 @@ void ProgramStartTest::takesQtsOwnOptions() {
 void ProgramStartTest::saysInOneLineThatThereIsNoDisplay_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("display"); // empty: none named
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     const QString english = QStringLiteral("varnoke-calc computes the same from the command line");
     const QString chinese = QStringLiteral("varnoke-calc 可在命令行中完成同样的计算");
     QTest::newRow("none, in English") << "C.UTF-8"
-                                      << "" << english;
+                                      << "" << QStringList{} << english;
     QTest::newRow("none, in Chinese") << "zh_CN.UTF-8"
-                                      << "" << chinese;
+                                      << "" << QStringList{} << chinese;
     QTest::newRow("none, in French: English") << "fr_FR.UTF-8"
-                                              << "" << english;
+                                              << "" << QStringList{} << english;
+    // Qt's own options are no slip: only the display is missing.
+    QTest::newRow("none, Qt's options")
+        << "C.UTF-8"
+        << "" << QStringList{"-style", "fusion", "--reverse", "-qwindowtitle", "Horn"} << english;
+    QTest::newRow("none, X11's options")
+        << "zh_CN.UTF-8"
+        << "" << QStringList{"-geometry", "300x200", "-name", "horn", "-nograb"} << chinese;
+    QTest::newRow("none, values in the option")
+        << "C.UTF-8"
+        << "" << QStringList{"-style=fusion", "--session=abc"} << english;
     // No X server listens there: the display refuses the connection.
     QTest::newRow("refused, in English") << "en_GB.UTF-8"
-                                         << ":987" << english;
+                                         << ":987" << QStringList{} << english;
     QTest::newRow("refused, in Chinese") << "zh_CN.UTF-8"
-                                         << ":987" << chinese;
+                                         << ":987" << QStringList{} << chinese;
 }
 
 void ProgramStartTest::saysInOneLineThatThereIsNoDisplay() {
@@ -280,12 +341,13 @@ void ProgramStartTest::saysInOneLineThatThereIsNoDisplay() {
 #endif
     QFETCH(QString, locale);
     QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     QProcessEnvironment environment = headless();
     environment.insert("LC_ALL", locale);
     if (!display.isEmpty())
         environment.insert("DISPLAY", display);
-    const Run refused = run({}, environment);
+    const Run refused = run(arguments, environment);
     // Status 1 and no abort: an abort is a crash, and a core dump where those are kept.
     QVERIFY2(refused.finished && refused.exitStatus == QProcess::NormalExit &&
                  refused.exitCode == 1,
