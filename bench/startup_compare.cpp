@@ -154,9 +154,13 @@ void report(const char* what, const std::vector<Run>& program, const std::vector
         ratios.push_back(program[i].*field / reference[i].*field);
     }
     const double ratio = median(ratios);
+    char verdict[64];
+    if (ratio <= goal)
+        std::snprintf(verdict, sizeof verdict, "met");
+    else
+        std::snprintf(verdict, sizeof verdict, "MISSED: %.3f > %.2f", ratio, goal);
     std::printf("  %-22s %9.2f %9.2f %8.3f   %.3f-%.3f   %s\n", what, median(ours), median(floor),
-                ratio, quantile(ratios, 0.25), quantile(ratios, 0.75),
-                ratio <= goal ? "met" : "MISSED");
+                ratio, quantile(ratios, 0.25), quantile(ratios, 0.75), verdict);
 }
 
 Options parseOptions(int argc, char* argv[]) {
@@ -231,5 +235,8 @@ int main(int argc, char* argv[]) {
         report("to exit (ms)", runs[0], runs[which], &Run::exitMs, floor.goal);
         report("peak RSS (MiB)", runs[0], runs[which], &Run::peakRssMiB, floor.goal);
     }
+    std::printf("goal: the most the median of the paired ratios program/floor may be. \"met\": the "
+                "ratio is at or\nbelow it; \"MISSED: R > G\": the ratio R is above the goal G. "
+                "Measured, not tested: a missed\ngoal fails nothing.\n");
     return 0;
 }

@@ -10,7 +10,10 @@
 #   scripts/bench-startup.sh [--pairs N] [--warmup N] [--calls]
 #
 # --calls also runs the per-call benchmarks of the calculation core and of the main window.
-# Builds in build/bench (Release). A benchmark, not a test: it always reports, whatever the ratio.
+# Each line ends "met" where the median ratio is at or below the floor's goal, and "MISSED: R > G"
+# where the ratio R is above the goal G. The window misses the bare floor's goal: what it shows
+# beyond one label costs more (docs/performance.md has the figures). Builds in build/bench
+# (Release). A benchmark, not a test: it always reports, whatever the ratio, and exits 0.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$VARNOKE_ROOT"
