@@ -4,8 +4,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <tuple>
-
 namespace {
 
 const QString kNoChineseFont = QStringLiteral(
@@ -87,6 +85,30 @@ QProcessEnvironment headless() {
 #endif
     return environment;
 }
+
+// The environment in the locale; on Unix only, where each program takes its own from LC_ALL (Wine
+// keeps one for every program it runs at the time).
+QProcessEnvironment inLocale(QProcessEnvironment environment, const QString& locale) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    environment.insert("LC_ALL", locale);
+#else
+    (void)locale;
+#endif
+    return environment;
+}
+
+// The languages the messages are checked in: English, and Chinese where the test can choose it.
+struct Language {
+    const char* name;
+    const char* locale;
+    bool chinese;
+};
+constexpr Language kLanguages[] = {
+    {"English", "C.UTF-8", false},
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    {"Chinese", "zh_CN.UTF-8", true},
+#endif
+};
 
 QProcessEnvironment offscreen() {
     QProcessEnvironment environment = headless();
@@ -192,15 +214,15 @@ void ProgramStartTest::answersHelpAndVersionWithoutADisplay_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected"); // a line standard output holds
     const QString version = QStringLiteral("varnoke " VARNOKE_VERSION);
-    const QString english = QStringLiteral("Sizes an optimum-gain pyramidal horn antenna");
-    const QString chinese = QStringLiteral("在窗口中设计最佳增益角锥喇叭天线");
-    for (const auto& [language, locale, summary] :
-         {std::tuple{"English", "C.UTF-8", english},
-          std::tuple{"Chinese", "zh_CN.UTF-8", chinese}}) {
-        QTest::addRow("--help, in %s", language) << "--help" << locale << summary;
-        QTest::addRow("-h, in %s", language) << "-h" << locale << "-v, --version";
-        QTest::addRow("--version, in %s", language) << "--version" << locale << version;
-        QTest::addRow("-v, in %s", language) << "-v" << locale << version;
+    for (const Language& language : kLanguages) {
+        const QString summary =
+            language.chinese ? QStringLiteral("在窗口中设计最佳增益角锥喇叭天线")
+                             : QStringLiteral("Sizes an optimum-gain pyramidal horn antenna");
+        const char* name = language.name;
+        QTest::addRow("--help, in %s", name) << "--help" << language.locale << summary;
+        QTest::addRow("-h, in %s", name) << "-h" << language.locale << "-v, --version";
+        QTest::addRow("--version, in %s", name) << "--version" << language.locale << version;
+        QTest::addRow("-v, in %s", name) << "-v" << language.locale << version;
     }
 }
 
@@ -210,8 +232,7 @@ void ProgramStartTest::answersHelpAndVersionWithoutADisplay() {
     QFETCH(QString, argument);
     QFETCH(QString, locale);
     QFETCH(QString, expected);
-    QProcessEnvironment environment = headless();
-    environment.insert("LC_ALL", locale);
+    QProcessEnvironment environment = inLocale(headless(), locale);
     environment.remove("XDG_RUNTIME_DIR");
     const Run answered = run({argument}, environment);
     QVERIFY2(answered.finished && answered.exitStatus == QProcess::NormalExit &&
@@ -243,12 +264,14 @@ void ProgramStartTest::refusesWhatItDoesNotKnow_data() {
         {"after a Qt option's value", {"-qwindowtitle", "Horn", "22.86"}, "22.86"},
     };
     for (const auto& c : cases) {
-        QTest::addRow("%s, in English", c.name)
-            << c.arguments << QStringLiteral("'%1'").arg(c.named) << "C.UTF-8"
-            << "no display to open the window on";
-        QTest::addRow("%s, in Chinese", c.name)
-            << c.arguments << QStringLiteral("“%1”").arg(c.named) << "zh_CN.UTF-8"
-            << "没有可以打开窗口的显示器";
+        for (const Language& language : kLanguages) {
+            QTest::addRow("%s, in %s", c.name, language.name)
+                << c.arguments
+                << (language.chinese ? QStringLiteral("“%1”") : QStringLiteral("'%1'")).arg(c.named)
+                << language.locale
+                << (language.chinese ? "没有可以打开窗口的显示器"
+                                     : "no display to open the window on");
+        }
     }
 }
 
@@ -259,9 +282,7 @@ void ProgramStartTest::refusesWhatItDoesNotKnow() {
     QFETCH(QString, named);
     QFETCH(QString, locale);
     QFETCH(QString, noDisplay);
-    QProcessEnvironment withDisplay = offscreen();
-    withDisplay.insert("LC_ALL", locale);
-    const Run refused = run(arguments, withDisplay);
+    const Run refused = run(arguments, inLocale(offscreen(), locale));
     QVERIFY2(refused.finished && refused.exitStatus == QProcess::NormalExit &&
                  refused.exitCode == 1,
              qPrintable(describe(refused)));
@@ -273,9 +294,7 @@ void ProgramStartTest::refusesWhatItDoesNotKnow() {
              qPrintable(describe(refused)));
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QProcessEnvironment withoutDisplay = headless();
-    withoutDisplay.insert("LC_ALL", locale);
-    const Run alone = run(arguments, withoutDisplay);
+    const Run alone = run(arguments, inLocale(headless(), locale));
     QVERIFY2(alone.finished && alone.exitStatus == QProcess::NormalExit &&
                  alone.exitCode == refused.exitCode,
              qPrintable(describe(alone)));
