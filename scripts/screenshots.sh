@@ -6,9 +6,10 @@
 #     export   docs/export-stl.png, docs/export-svg-page.png and docs/export-svg-page-zh.png
 #              (docs/render-export-pictures.sh)
 #     python   docs/python-*.png: the Python page's plots (docs/render-python-plots.sh)
-#     web      docs/screenshot-web.png, docs/screenshot-web-phone.png and
-#              docs/screenshot-web-export.png: the page in Chromium, wide, as on a phone and its
-#              导出 section (scripts/web/build.sh, web/tests/screenshots.mjs)
+#     web      docs/screenshot-web.png, docs/screenshot-web-phone.png,
+#              docs/screenshot-web-export.png and docs/screenshot-web-jobs.png: the page in
+#              Chromium, wide, as on a phone, its 导出 section and its 按用途设计 with a dish's
+#              feed (scripts/web/build.sh, web/tests/screenshots.mjs)
 #     windows  docs/screenshot-windows.png: the Windows build under Wine (scripts/windows/build.sh,
 #              which cross-builds and tests everything first), only when named
 # Without PICTURES it renders all but windows. The pictures land in docs/, to be committed after a
@@ -81,8 +82,9 @@ render_web() {
     cp "$work/web/chromium-wide.png" "$out/screenshot-web.png"
     cp "$work/web/chromium-phone.png" "$out/screenshot-web-phone.png"
     cp "$work/web/chromium-export.png" "$out/screenshot-web-export.png"
-    echo "Rendered $out/screenshot-web.png, $out/screenshot-web-phone.png and" \
-        "$out/screenshot-web-export.png"
+    cp "$work/web/chromium-jobs.png" "$out/screenshot-web-jobs.png"
+    echo "Rendered $out/screenshot-web.png, $out/screenshot-web-phone.png," \
+        "$out/screenshot-web-export.png and $out/screenshot-web-jobs.png"
 }
 
 render_windows() {

@@ -1,6 +1,6 @@
 // Takes the README's pictures of the page: the window's layout and the phone's, each after the
-// worked example, and with the notice open, and the 导出 section below the window ready to
-// download the worked example's Chinese template. Also a way to look at the page by hand.
+// worked example, and with the notice open, the 导出 section below the window ready to
+// download the worked example's Chinese template, and 按用途设计 with a dish's feed. Also a way to look at the page by hand.
 //
 //   node screenshots.mjs PAGE NODE_MODULES OUTPUT_DIR [BROWSER]
 
@@ -37,6 +37,12 @@ try {
       await page.evaluate(() => document.activeElement.blur());
       const section = await page.$("#Export");
       await section.screenshot({ path: join(outputDir, `${kind}-export.png`) });
+      // 按用途设计: the feed for a dish of f/D 0.6 on the window's WR-90 at 10 GHz.
+      await page.select("#JobKind", "dish");
+      await page.click("#JobButton");
+      await page.evaluate(() => document.activeElement.blur());
+      const jobs = await page.$("#Jobs");
+      await jobs.screenshot({ path: join(outputDir, `${kind}-jobs.png`) });
     }
     await page.close();
   }
