@@ -335,6 +335,28 @@ test("按用途设计 from the keyboard alone: every control in reading order, E
   same(await focused(), "JobDownload", "the focus after the download");
 });
 
+test("in a browser set to German the job's numbers are read with a decimal comma", { locale: "de-DE" }, async ({
+  page,
+}) => {
+  const german = [
+    [{ feed: ["22,86", "10,16", "10"], kind: "dish", fields: { JobFocalRatio: "0,6", JobTaper: "12,5" } },
+      ["--a", "22.86", "--b", "10.16", "--freq", "10", "--dish", "0.6", "--taper", "12.5"]],
+    [{ feed: ["22,86", "10,16", "10"], kind: "beamwidths", fields: { JobWidthE: "30,5", JobWidthH: "35", JobLevel: "6,5" } },
+      ["--a", "22.86", "--b", "10.16", "--freq", "10", "--beamwidth", "30.5,35", "--level", "6.5"]],
+    [{ feed: ["7,112", "3,556", "35"], kind: "exact", fields: { JobGain: "23,5", JobGainUnit: "db" } },
+      ["--a", "7.112", "--b", "3.556", "--freq", "35", "--exact", "--gain-db", "23.5"]],
+  ];
+  for (const [job, args] of german) {
+    await designByHand(page, job);
+    const row = csvRow(execFileSync(nativeProgram, [...args, "--format", "csv"], { env: english, encoding: "utf8" }));
+    same((await shown(page)).horn.map(([, text]) => text), [row.A, row.B, row.P], `the horn of ${args.join(" ")}`);
+  }
+  // A point is no decimal point there, as the window has it.
+  await designByHand(page, { feed: ["22,86", "10.16", "10"], kind: "exact", fields: {} });
+  const seen = await shown(page);
+  same([seen.error, seen.invalid, seen.hidden], ["宽边（b）：'10.16' 不是有效数值", ["Text2"], true], "10.16 in German");
+});
+
 // Where the window's controls are: none of them moves when the section shows a horn.
 async function windowRects(page) {
   return page.evaluate(() =>
