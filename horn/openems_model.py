@@ -18,6 +18,8 @@ from openEMS.openEMS import openEMS
 
 C0 = 299792458.0
 PML_CELLS = 8
+# The step of the E- and H-plane cuts the dish's figures are integrated over, in degrees.
+DISH_STEP_DEG = 0.25
 
 
 def reader_is_chinese():
@@ -69,6 +71,19 @@ CHINESE = {
     "E-plane HPBW": "E 面半功率波束宽度",
     "H-plane HPBW": "H 面半功率波束宽度",
     "deg": "°",
+    "also the figures of a prime-focus dish of this focal ratio fed by the horn, from the "
+    "simulated E- and H-plane patterns":
+        "另外由仿真的 E 面和 H 面方向图算出由这个喇叭馈电、焦径比为此值的前馈反射面的各项数字",
+    "error: --dish needs a focal ratio F/D above 0, not %g": "错误：--dish 需要大于 0 的焦径比 F/D，而不是 %g",
+    "dish f/D": "反射面焦径比",
+    "dish's edge angle": "反射面边缘角",
+    "E-plane edge level": "E 面边缘电平",
+    "H-plane edge level": "H 面边缘电平",
+    "dish efficiency": "反射面口径效率",
+    "spillover": "溢出效率",
+    "illumination": "照射效率",
+    "phase centre": "相位中心",
+    "mm behind the aperture": "mm（口径后方）",
 }
 SPEAK_CHINESE = reader_is_chinese()
 
@@ -83,7 +98,7 @@ def figure(label, value, unit):
     label = words(label)
     width = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in label)
     unit = words(unit)
-    return label + " " * max(1, 19 - width) + value + ("" if unit == "°" else " ") + unit
+    return label + " " * max(1, 19 - width) + value + ("" if unit in ("°", "") else " ") + unit
 
 
 def parse_arguments():
@@ -106,6 +121,9 @@ def parse_arguments():
                         help=words("the far-field box's clearance around the horn, in wavelengths"))
     parser.add_argument("--end-criteria-db", type=float, default=END_CRITERIA_DB,
                         help=words("stop once the field energy fell by this many dB"))
+    parser.add_argument("--dish", type=float, metavar="F/D",
+                        help=words("also the figures of a prime-focus dish of this focal ratio "
+                                   "fed by the horn, from the simulated E- and H-plane patterns"))
     return parser.parse_args()
 
 
@@ -300,9 +318,84 @@ def radiated_power(result, power):
     return float(np.sum(power * weights[:, None]) * d_phi * float(result.r) ** 2)
 
 
-def far_field(box, workdir, f0, theta, phi):
+def edge_angle(f_over_d):
+    """The angle at which a prime-focus dish's rim is seen from its focus, in radians."""
+    return 2 * math.atan(1 / (4 * f_over_d))
+
+
+def trapezoid_weights(nodes):
+    steps = np.diff(nodes)
+    weights = np.zeros(len(nodes))
+    weights[:-1] += steps / 2
+    weights[1:] += steps / 2
+    return weights
+
+
+def value_at(theta, values, angle):
+    """The samples' straight-line interpolation at angle, real and imaginary parts apart."""
+    values = np.asarray(values)
+    if np.iscomplexobj(values):
+        return complex(np.interp(angle, theta, values.real), np.interp(angle, theta, values.imag))
+    return float(np.interp(angle, theta, values))
+
+
+def level_at(theta, field, angle):
+    """The field's level in dB relative to the axis at angle, interpolated in dB."""
+    with np.errstate(divide="ignore"):
+        return value_at(theta, 20 * np.log10(np.abs(field)), angle)
+
+
+def dish_figures(theta, e, h, edge, wavenumber, nearest, farthest):
+    """A prime-focus dish's efficiency, spillover, illumination and the feed's phase centre,
+    from the feed's E- and H-plane fields e and h sampled at theta (radians, rising from 0 to
+    pi), each divided by its value on the axis and referred to the aperture's centre:
+
+      eta(d) = 2 cot^2(edge/2) |int_0^edge (e + h)/2 exp(j k d (cos theta - 1)) tan(theta/2)|^2
+               / int_0^pi (|e|^2 + |h|^2)/2 sin theta,
+
+    the phase reference moved d behind the aperture, at the d from nearest to farthest (mm)
+    that makes it greatest. The integrals take the samples joined by straight lines, the
+    first ones cut at the edge."""
+    theta = np.asarray(theta, dtype=float)
+    e, h = np.asarray(e, dtype=complex), np.asarray(h, dtype=complex)
+    power = (np.abs(e) ** 2 + np.abs(h) ** 2) / 2 * np.sin(theta)
+    inside = theta < edge
+    nodes = np.append(theta[inside], edge)
+    weights = trapezoid_weights(nodes)
+    mean = np.append((e + h)[inside] / 2, value_at(theta, (e + h) / 2, edge))
+    feed = weights * mean * np.tan(nodes / 2)
+    total = float(trapezoid_weights(theta) @ power)
+    within = float(weights @ np.append(power[inside], value_at(theta, power, edge)))
+    scale = 2 / math.tan(edge / 2) ** 2 / total
+
+    def efficiency(d):
+        d = np.atleast_1d(d)
+        sums = np.exp(1j * wavenumber * np.outer(d, np.cos(nodes) - 1)) @ feed
+        return scale * np.abs(sums) ** 2
+
+    # A scan in steps that turn the phase at the edge by a hundredth of a radian, then a
+    # golden-section search in the best step's neighbourhood.
+    step = 0.01 / (wavenumber * (1 - math.cos(edge)))
+    scan = np.linspace(nearest, farthest, max(3, int(math.ceil((farthest - nearest) / step)) + 1))
+    best = int(np.argmax(efficiency(scan)))
+    low, high = scan[max(best - 1, 0)], scan[min(best + 1, len(scan) - 1)]
+    golden = (math.sqrt(5) - 1) / 2
+    while high - low > 1e-9 * max(1.0, abs(low)):
+        left, right = high - golden * (high - low), low + golden * (high - low)
+        if efficiency(left)[0] >= efficiency(right)[0]:
+            high = right
+        else:
+            low = left
+    centre = (low + high) / 2
+    dish = float(efficiency(centre)[0])
+    spillover = within / total
+    return {"dish_efficiency": dish, "spillover": spillover, "illumination": dish / spillover,
+            "phase_centre_mm": centre}
+
+
+def far_field(box, workdir, f0, theta, phi, name="far_field.h5"):
     """The far field from every recorded face, the frame's pieces too: nf2ff's own
-    CalcNF2FF reads six faces at most."""
+    CalcNF2FF reads six faces at most. The phase is referred to the aperture's centre."""
     # The recorded fields' coordinates are in metres, not in the model's millimetres. The
     # engine takes each face's outward side from this centre, so it must lie inside the box.
     transform = _nf2ff._nf2ff([f0], np.deg2rad(theta), np.deg2rad(phi), [0, 0, FLARE_LENGTH * 1e-3])
@@ -313,7 +406,7 @@ def far_field(box, workdir, f0, theta, phi):
                                      os.path.join(workdir, "%s_%d.h5" % (box.h_file, face))):
             sys.exit(words("error: cannot read the recorded fields of face %d") % face)
         face += 1
-    path = os.path.join(workdir, "far_field.h5")
+    path = os.path.join(workdir, name)
     transform.Write2HDF5(path)
     return nf2ff.nf2ff_results(path)
 
@@ -338,8 +431,43 @@ def prepare_workdir(workdir):
     open(os.path.join(workdir, MARKER), "w").close()
 
 
+def dish(box, workdir, f0, f_over_d):
+    """The dish's figures from the E-plane (phi = 90 degrees) and H-plane (phi = 0) cuts of the
+    far field, printed and returned for the JSON line."""
+    theta = np.arange(0.0, 180.0 + 1e-9, DISH_STEP_DEG)
+    cuts = far_field(box, workdir, f0, theta, [0.0, 90.0], "dish_cuts.h5")
+    e = cuts.E_theta[0][:, 1] / cuts.E_theta[0][0, 1]
+    h = cuts.E_phi[0][:, 0] / cuts.E_phi[0][0, 0]
+    theta = np.deg2rad(theta)
+    edge = edge_angle(f_over_d)
+    wavelength = C0 / f0 * 1e3
+    # The phase centre is sought where the model seeks it: from a wavelength in front of the
+    # aperture to a wavelength behind the farther apex.
+    apex = max(FLARE_LENGTH * B_APERTURE / (B_APERTURE - B_FEED),
+               FLARE_LENGTH * A_APERTURE / (A_APERTURE - A_FEED))
+    found = dish_figures(theta, e, h, edge, 2 * math.pi / wavelength, -wavelength,
+                         apex + wavelength)
+    level_e, level_h = level_at(theta, e, edge), level_at(theta, h, edge)
+    print(figure("dish f/D", "%.6g" % f_over_d, ""))
+    print(figure("dish's edge angle", "%.2f" % math.degrees(edge), "deg"))
+    print(figure("E-plane edge level", "%.2f" % level_e, "dB"))
+    print(figure("H-plane edge level", "%.2f" % level_h, "dB"))
+    print(figure("dish efficiency", "%.4f" % found["dish_efficiency"], ""))
+    print(figure("spillover", "%.4f" % found["spillover"], ""))
+    print(figure("illumination", "%.4f" % found["illumination"], ""))
+    print(figure("phase centre", "%.2f" % found["phase_centre_mm"], "mm behind the aperture"))
+    return {"f_over_d": f_over_d, "edge_angle_deg": round(math.degrees(edge), 4),
+            "edge_level_e_dB": round(level_e, 3), "edge_level_h_dB": round(level_h, 3),
+            "dish_efficiency": round(found["dish_efficiency"], 5),
+            "spillover": round(found["spillover"], 5),
+            "illumination": round(found["illumination"], 5),
+            "phase_centre_mm": round(found["phase_centre_mm"], 3)}
+
+
 def main():
     options = parse_arguments()
+    if options.dish is not None and not options.dish > 0:
+        sys.exit(words("error: --dish needs a focal ratio F/D above 0, not %g") % options.dish)
     model = Model(options)
     fdtd, csx, port, box = build(model, options)
     workdir = options.workdir
@@ -387,14 +515,17 @@ def main():
     print(figure("S11", "%.1f" % s11_db, "dB"))
     print(figure("E-plane HPBW", "%.1f" % hpbw_e, "deg"))
     print(figure("H-plane HPBW", "%.1f" % hpbw_h, "deg"))
-    print(json.dumps({
+    figures = {
         "frequency_GHz": options.frequency,
         "directivity_dBi": round(directivity_db, 3),
         "gain_dBi": round(gain_db, 3),
         "s11_dB": round(s11_db, 2),
         "hpbw_e_deg": round(hpbw_e, 2),
         "hpbw_h_deg": round(hpbw_h, 2),
-    }))
+    }
+    if options.dish is not None:
+        figures.update(dish(box, workdir, f0, options.dish))
+    print(json.dumps(figures))
     return 0
 
 
