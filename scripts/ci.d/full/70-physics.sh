@@ -30,9 +30,9 @@ cmake --build --preset physics --target varnoke-calc >/dev/null
 program="$VARNOKE_ROOT/build/physics/cli/varnoke-calc"
 
 # The simulations run side by side, two at a time where there are two cores or more, the
-# cores shared among them: on two cores, two runs of one thread each beside each other took a
-# quarter less time than one after the other on two threads (docs/export.md). openEMS's own
-# "every core" would be every core of the machine, whatever the stage was given.
+# cores shared among them: on two cores, two runs of one thread each beside each other take a
+# fifth to a quarter less time than one after the other on two threads (docs/export.md).
+# openEMS's own "every core" would be every core of the machine, whatever the stage was given.
 cores="$(nproc)"
 lanes=$((cores >= 2 ? 2 : 1))
 threads="${VARNOKE_PHYSICS_THREADS:-$((cores / lanes))}"
