@@ -116,6 +116,7 @@
       const [a, b] = sides();
       a.value = filled.a;
       b.value = filled.b;
+      a.dispatchEvent(new Event("input")); // as typed: the hint follows
     });
     // Typing other sides leaves the list naming no guide.
     for (const field of sides()) {
@@ -193,7 +194,26 @@
   // --- 性能分析: what the horn of the last complete calculation does ---
 
   const svgNs = "http://www.w3.org/2000/svg";
-  const plotBox = { left: 56, right: 624, top: 16, bottom: 216 };
+  // The plots' viewBox, 640 × 260, and the size of their labels on the screen: the labels keep
+  // it however narrow the plot is drawn (a phone's 360 px), the axes making room for them.
+  const plotWidth = 640;
+  const plotHeight = 260;
+  const labelPixels = 12;
+
+  // The plot's box and label size in viewBox units, for the width it is drawn at.
+  function plotLayout(svg) {
+    const drawn = svg.getBoundingClientRect().width;
+    const scale = drawn > 0 ? Math.max(1, plotWidth / drawn) : 1;
+    const k = scale; // 1 where the plot is drawn at its own size, as in the window's layout
+    return {
+      left: 56 * k,
+      right: plotWidth - 16,
+      top: 16,
+      bottom: plotHeight - 50 * k,
+      font: labelPixels * k,
+      k,
+    };
+  }
 
   // About count round steps (1, 2 or 5 times a power of ten) from low to high.
   function ticks(low, high, count) {
@@ -216,22 +236,25 @@
 
   // A line plot of series over the same xs, in the box, with its axes, grid and labels.
   function drawPlot(svg, { xs, series, xRange, yRange, xLabel, yLabel, marker }) {
-    const { left, right, top, bottom } = plotBox;
+    const { left, right, top, bottom, font, k } = plotLayout(svg);
     const x = (v) => left + ((v - xRange[0]) / (xRange[1] - xRange[0] || 1)) * (right - left);
     const y = (v) => bottom - ((v - yRange[0]) / (yRange[1] - yRange[0] || 1)) * (bottom - top);
     // A level beyond the plot, or none at all (a null of the pattern), is drawn at its edge.
     const clamp = (v) => (Number.isNaN(v) ? yRange[0] : Math.min(yRange[1], Math.max(yRange[0], v)));
     const parts = document.createDocumentFragment();
-    const xTicks = ticks(xRange[0], xRange[1], 8);
+    // Fewer ticks where the labels are larger, so that they keep apart.
+    const xTicks = ticks(xRange[0], xRange[1], Math.max(5, Math.round(8 / k)));
     const yTicks = ticks(yRange[0], yRange[1], 5);
+    const label = (attributes, text) =>
+      element("text", { ...attributes, "font-size": font.toFixed(2) }, text);
     for (const v of xTicks.values) {
       parts.append(element("line", { x1: x(v), x2: x(v), y1: top, y2: bottom, class: "grid" }));
-      parts.append(element("text", { x: x(v), y: bottom + 16, "text-anchor": "middle" },
+      parts.append(label({ x: x(v), y: bottom + 18 * k, "text-anchor": "middle" },
         v.toFixed(xTicks.digits)));
     }
     for (const v of yTicks.values) {
       parts.append(element("line", { x1: left, x2: right, y1: y(v), y2: y(v), class: "grid" }));
-      parts.append(element("text", { x: left - 6, y: y(v) + 4, "text-anchor": "end" },
+      parts.append(label({ x: left - 6 * k, y: y(v) + 4 * k, "text-anchor": "end" },
         v.toFixed(yTicks.digits)));
     }
     parts.append(element("rect", { x: left, y: top, width: right - left, height: bottom - top,
@@ -240,20 +263,22 @@
       parts.append(element("line", { x1: x(marker), x2: x(marker), y1: top, y2: bottom,
         stroke: "#666", "stroke-dasharray": "4 3" }));
     }
-    series.forEach(({ ys, colour, name }, k) => {
+    series.forEach(({ ys, colour, name }, index) => {
       const points = xs.map((v, i) => `${x(v).toFixed(2)},${y(clamp(ys[i])).toFixed(2)}`);
       parts.append(element("polyline", { points: points.join(" "), fill: "none",
         stroke: colour, "stroke-width": 2, "data-series": name }));
       if (series.length > 1) {
-        parts.append(element("line", { x1: right - 110, x2: right - 86, y1: top + 14 + 16 * k,
-          y2: top + 14 + 16 * k, stroke: colour, "stroke-width": 2 }));
-        parts.append(element("text", { x: right - 80, y: top + 18 + 16 * k }, name));
+        const row = top + (14 + 20 * index) * k;
+        parts.append(element("line", { x1: right - 110 * k, x2: right - 86 * k, y1: row,
+          y2: row, stroke: colour, "stroke-width": 2 }));
+        parts.append(label({ x: right - 80 * k, y: row + 4 * k }, name));
       }
     });
-    parts.append(element("text", { x: (left + right) / 2, y: 252, "text-anchor": "middle" },
+    parts.append(label({ x: (left + right) / 2, y: plotHeight - 6 * k, "text-anchor": "middle" },
       xLabel));
-    parts.append(element("text", { x: 14, y: (top + bottom) / 2, "text-anchor": "middle",
-      transform: `rotate(-90 14 ${(top + bottom) / 2})` }, yLabel));
+    const middle = (top + bottom) / 2;
+    parts.append(label({ x: 14 * k, y: middle, "text-anchor": "middle",
+      transform: `rotate(-90 ${14 * k} ${middle})` }, yLabel));
     svg.replaceChildren(parts);
   }
 
@@ -263,44 +288,47 @@
   const analysisError = document.getElementById("AnalysisError");
   const tableBody = document.querySelector("#AnalysisTable tbody");
   const csvButton = document.getElementById("AnalysisCsv");
-  const fieldNames = { band: "频段", distance: "距离" };
-
-  function setInvalid(which, why) {
-    bandField.setAttribute("aria-invalid", which === "band" ? "true" : "false");
-    distanceField.setAttribute("aria-invalid", which === "distance" ? "true" : "false");
-    analysisError.textContent = which ? `${fieldNames[which]}：${why}` : "";
-  }
+  const plots = ["band-plot", "pattern-plot"].map((id) => document.getElementById(id));
+  const fieldNames = { band: "频段", distance: "距离", freq: "工作频率" };
 
   function startAnalysis(core) {
     let design = null; // the four texts and the conventions of the last complete calculation
     let defaultBand = "";
+    let drawn = null; // what the plots show: {design, result}
+    // The fields an error can stand on: the band, the distance, and the design's frequency,
+    // which the design's inputs give.
+    const fields = {
+      band: bandField,
+      distance: distanceField,
+      freq: document.getElementById(inputField("freq", core)),
+    };
 
-    function redraw() {
-      if (!design) return;
-      const result = core.analyse(design.texts, design.conventions, bandField.value.trim(),
-        distanceField.value.trim());
-      if (!result) return;
-      if (result.invalid) {
-        setInvalid(result.invalid, result.why);
-        csvButton.disabled = true;
-        return;
+    function setInvalid(which, why) {
+      for (const [name, field] of Object.entries(fields)) {
+        if (name === which) field.setAttribute("aria-invalid", "true");
+        else field.removeAttribute("aria-invalid");
       }
-      setInvalid(null);
-      csvButton.disabled = false;
+      analysisError.textContent = which ? `${fieldNames[which]}：${why}` : "";
+    }
+
+    // An empty band is the default one, as the note under it says.
+    const band = () => bandField.value.trim() || defaultBand;
+
+    function drawPlots({ result, frequency }) {
       const dbi = result.bandDbi;
       const low = Math.floor(Math.min(...dbi) - 0.25);
       const high = Math.ceil(Math.max(...dbi) + 0.25);
       const freq = result.bandFreq;
-      drawPlot(document.getElementById("band-plot"), {
+      drawPlot(plots[0], {
         xs: freq,
         series: [{ ys: dbi, colour: "#1f4f8f", name: "directivity" }],
         xRange: [Math.min(...freq), Math.max(...freq)],
         yRange: [low, high],
         xLabel: "频率（GHz）",
         yLabel: "dBi",
-        marker: design.frequency,
+        marker: frequency,
       });
-      drawPlot(document.getElementById("pattern-plot"), {
+      drawPlot(plots[1], {
         xs: result.theta,
         series: [
           { ys: result.e, colour: "#1f4f8f", name: "E 面" },
@@ -311,6 +339,37 @@
         xLabel: "偏离轴向的角度 θ（度）",
         yLabel: "dB",
       });
+    }
+
+    // What the plots and the table show no longer answers the fields: a figure of another horn
+    // is taken away, one of this horn at other fields' values is marked stale until they are
+    // put right.
+    function withdraw() {
+      const sameHorn = drawn && drawn.design === design;
+      analysis.toggleAttribute("data-stale", Boolean(sameHorn));
+      if (!sameHorn) {
+        for (const plot of plots) plot.replaceChildren();
+        tableBody.replaceChildren();
+        drawn = null;
+      }
+    }
+
+    function redraw() {
+      if (!design) return;
+      const result = core.analyse(design.texts, design.conventions, band(),
+        distanceField.value.trim());
+      if (!result) return;
+      if (result.invalid) {
+        setInvalid(result.invalid, result.why);
+        csvButton.disabled = true;
+        withdraw();
+        return;
+      }
+      setInvalid(null);
+      csvButton.disabled = false;
+      analysis.removeAttribute("data-stale");
+      drawn = { design, result, frequency: design.frequency };
+      drawPlots(drawn);
       tableBody.replaceChildren(...result.table.map(({ name, column, unit, text }) => {
         const row = document.createElement("tr");
         for (const cell of [name, text || "—", text ? unit : ""]) {
@@ -327,10 +386,14 @@
       const defaults = core.analysisDefaults(texts, conventions);
       design = defaults ? { texts, conventions } : null;
       analysis.hidden = !defaults;
-      if (!defaults) return;
+      if (!defaults) {
+        setInvalid(null);
+        return;
+      }
       const current = bandField.value.trim();
       if (current === "" || current === defaultBand) bandField.value = defaults.band;
       defaultBand = defaults.band;
+      bandField.placeholder = defaults.band;
       design.frequency = defaults.frequency;
       document.getElementById("AnalysisHorn").textContent =
         `按 L 算出的喇叭：a = ${texts[0]} mm，b = ${texts[1]} mm，${texts[2]} GHz，增益 ${texts[3]}。`;
@@ -339,10 +402,17 @@
 
     bandField.addEventListener("input", redraw);
     distanceField.addEventListener("input", redraw);
+    // The labels keep their size on the screen when the plots are drawn wider or narrower.
+    let drawnWidth = plots[0].getBoundingClientRect().width;
+    new ResizeObserver(() => {
+      const width = plots[0].getBoundingClientRect().width;
+      if (drawn && !analysis.hidden && width > 0 && width !== drawnWidth) drawPlots(drawn);
+      drawnWidth = width;
+    }).observe(plots[0]);
 
     csvButton.addEventListener("click", () => {
       if (!design) return;
-      const result = core.analysisCsv(design.texts, design.conventions, bandField.value.trim(),
+      const result = core.analysisCsv(design.texts, design.conventions, band(),
         distanceField.value.trim());
       if (!result || result.invalid) return;
       saveFile(result.csv, "varnoke-analysis.csv", "text/csv");
@@ -551,10 +621,24 @@
     followFileKind();
   }
 
+  // The hint under the window: what varnoke-calc would note of the design's inputs as they
+  // stand (a frequency outside the guide's band, a side of zero or less), while they are typed.
+  function startDesignHint(core) {
+    const hint = document.getElementById("DesignHint");
+    const ids = ["a", "b", "freq"].map((name) => inputField(name, core));
+    const update = () => {
+      const texts = ids.map((id) => document.getElementById(id).value);
+      hint.textContent = core.designHint(texts, numberConventions());
+    };
+    for (const id of ids) document.getElementById(id).addEventListener("input", update);
+    return update;
+  }
+
   function start(core) {
     inputIds = core.inputFields().map((f) => f.field);
     let running = false;
     const calculated = startAnalysis(core);
+    const updateHint = startDesignHint(core);
     calculateButton.addEventListener("click", async () => {
       if (running) return; // a box of the last click is still open
       running = true;
@@ -563,6 +647,7 @@
         const conventions = numberConventions();
         await playBack(core.calculate(texts, conventions));
         offerExport(texts, conventions, core.designComplete(texts, conventions));
+        updateHint();
         calculated(texts, conventions);
       } finally {
         running = false;

@@ -13,6 +13,7 @@
 #include "calc/result_names.h"
 #include "horn/dish_feed.h"
 #include "horn/export.h"
+#include "horn/guide_band.h"
 #include "horn/horn_analysis.h"
 #include "horn/horn_geometry.h"
 #include "horn/portable_math.h"
@@ -122,6 +123,43 @@ std::optional<HornInputs> readInputs(const val& texts, const NumberConventions& 
         values[i] = *value;
     }
     return hornInputs(values);
+}
+
+// The hint beside the design's inputs, in Chinese as the page is: what varnoke-calc notes of
+// them, a side of zero or less or a frequency outside the band in which the guide carries TE10
+// alone, with that band; "" for none, and for texts that are not all numbers.
+std::string designHint(const val& texts, const val& conventions) {
+    const NumberConventions given = readConventions(conventions);
+    std::array<double, 3> values{};
+    std::array<std::string, 3> shown;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string text = texts[i].as<std::string>();
+        const std::optional<double> value = readNumericText(text, given);
+        if (!value) {
+            return {};
+        }
+        values[i] = *value;
+        shown[i] = std::string(tables::trimBlanks(text));
+    }
+    const auto [a, b, freq] = values;
+    const MessageLanguageScope chinese("zh");
+    if (!(a > 0.0 && b > 0.0)) {
+        const bool aSide = !(a > 0.0);
+        return tr("note: %1", {sideNotPositive(aSide ? "a" : "b", shown[aSide ? 0 : 1]).text()})
+            .text();
+    }
+    const horn::BandPlace place = horn::bandPlace(a, b, freq);
+    if (place == horn::BandPlace::Inside) {
+        return {};
+    }
+    const horn::GuideBand band = horn::guideBand(a, b);
+    return tr("note: %1",
+              {outsideGuideBand(place == horn::BandPlace::BelowCutoff, shown[2], shown[0], shown[1],
+                                horn::bandEdgeText(band.low, given.decimalSeparator),
+                                horn::bandEdgeText(band.high, given.decimalSeparator),
+                                horn::nextModeName(band.next))
+                   .text()})
+        .text();
 }
 
 // Whether the Calculate command reaches all seven results for these texts: only then does the
@@ -390,8 +428,9 @@ AnalysisRequest readRequest(const horn::HornShape& shape, const std::string& ban
 
 // The analysis the section draws for the design of the four texts: the directivity across the
 // band {bandFreq, bandDbi}, and at the design frequency the patterns {theta, e, h} and the
-// table [{name, unit, text}]. {invalid, why} as readRequest says; null for a design that does
-// not reach all seven results.
+// table [{name, unit, text}]. {invalid, why} as readRequest says, or {invalid: "freq", why}
+// where the horn cannot be analysed at the design frequency; null for a design that does not
+// reach all seven results.
 val analyse(const val& texts, const val& conventions, const std::string& bandText,
             const std::string& distanceText) {
     const NumberConventions given = readConventions(conventions);
@@ -416,11 +455,16 @@ val analyse(const val& texts, const val& conventions, const std::string& bandTex
     // The design frequency as the calculation read it; the table writes it as typed.
     const std::string designFrequency = texts[2].as<std::string>();
     const double at = *readNumericText(designFrequency, given);
-    if (horn::checkAnalysis(*shape, at, request.distance) != horn::AnalysisRefusal::None) {
+    if (const horn::AnalysisRefusal refusal = horn::checkAnalysis(*shape, at, request.distance);
+        refusal != horn::AnalysisRefusal::None) {
+        // A distance too short is the distance's; anything else the design frequency's, which
+        // the design's inputs give (below the cut-off, say), never the distance's.
         const MessageLanguageScope chinese("zh");
-        return failure(
-            "distance",
-            trShared(horn::refusalText(horn::checkAnalysis(*shape, at, request.distance))).text());
+        const bool atDistance = refusal == horn::AnalysisRefusal::DistanceNotPositive ||
+                                refusal == horn::AnalysisRefusal::DistanceTooShort;
+        return failure(atDistance ? "distance" : "freq",
+                       trShared(horn::refusalText(refusal)).text() +
+                           (atDistance ? std::string() : "（" + designFrequency + " GHz）"));
     }
     std::vector<tables::Field> figures;
     tables::figureFields(horn::analyzeHorn(*shape, at, request.distance).analysis, designFrequency,
@@ -717,6 +761,7 @@ EMSCRIPTEN_BINDINGS(varnoke_page) {
     emscripten::function("resultFields", &resultFields);
     emscripten::function("calculate", &calculate);
     emscripten::function("designComplete", &designComplete);
+    emscripten::function("designHint", &designHint);
     emscripten::function("waveguideList", &waveguideList);
     emscripten::function("exportFile", &exportFile);
     emscripten::function("analysisDefaults", &analysisDefaults);

@@ -419,7 +419,7 @@ test(
           e.id,
           rect(e).top,
         ]),
-        modes: [...document.querySelectorAll("input")].map((e) => e.inputMode),
+        modes: [...document.querySelectorAll("input")].map((e) => [e.id, e.inputMode]),
       };
     });
     check(layout.scrollWidth <= 360, `the page is ${layout.scrollWidth} px wide`);
@@ -430,7 +430,12 @@ test(
       tops.every((top, i) => i === 0 || top > tops[i - 1]),
       `not one column: ${JSON.stringify(layout.order)}`,
     );
-    same(layout.modes, Array(layout.modes.length).fill("decimal"), "input modes, the wall's, the tabs', the band's and the distance's too");
+    // Numbers open the decimal keypad; the band's ':' and ';' need the keyboard.
+    same(
+      layout.modes,
+      layout.modes.map(([id]) => [id, id === "AnalysisBand" ? "text" : "decimal"]),
+      "input modes, the wall's, the tabs' and the distance's decimal too",
+    );
     await typeInputs(page, workedExamples[0]);
     const run = await calculateByHand(page);
     same(run.fields.Text11, expectedRun(workedExamples[0]).results[6], "corrected L on the phone");
@@ -917,9 +922,11 @@ async function analysisShown(page) {
       band: document.getElementById("AnalysisBand").value,
       distance: document.getElementById("AnalysisDistance").value,
       error: document.getElementById("AnalysisError").textContent,
-      invalid: ["AnalysisBand", "AnalysisDistance"].filter(
+      invalid: ["AnalysisBand", "AnalysisDistance", "Text3"].filter(
         (id) => document.getElementById(id).getAttribute("aria-invalid") === "true",
       ),
+      stale: section.hasAttribute("data-stale"),
+      csvDisabled: document.getElementById("AnalysisCsv").disabled,
       bandPoints: polylines("band-plot").map((p) => p.split(" ").length),
       patternPoints: polylines("pattern-plot").map((p) => p.split(" ").length),
       patternStart: polylines("pattern-plot").map((p) => p.split(" ")[0]),
@@ -1037,9 +1044,10 @@ test("a wrong band or distance says why and marks its field; an incomplete desig
     await page.click("#AnalysisCsv");
     await settle(page);
     same(readdirSync(downloadsOf(page)), [], `what ${id} ${text} downloads`);
-    same(shown.bandPoints.length, 1, "the last plot kept while the field is wrong");
+    same([shown.bandPoints.length, shown.stale], [1, true], "the last plot kept, marked stale");
     await typeAnalysisField(page, id, id === "AnalysisBand" ? "8.2:12.45:0.05" : "");
-    same((await analysisShown(page)).error, "", `the error after ${id} is put right`);
+    const putRight = await analysisShown(page);
+    same([putRight.error, putRight.stale], ["", false], `the error after ${id} is put right`);
   }
   // The user's own band stays for the next design; the default follows a new feed.
   await typeAnalysisField(page, "AnalysisBand", "9:11:1");
@@ -1053,6 +1061,172 @@ test("a wrong band or distance says why and marks its field; an incomplete desig
   await typeInputs(page, ["22.86", "10.16", "10", "0"]);
   await calculateByHand(page);
   check((await analysisShown(page)).hidden, "性能分析 shows after a design that stopped");
+});
+
+test("a design frequency the guide cannot carry is said on the design's inputs, the last horn's figures taken away", async ({
+  page,
+}) => {
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  same((await analysisShown(page)).bandPoints, [86], "the worked example's band plot");
+  // WR-90 at 5 GHz, below its cut-off of 6.557 GHz: the horn is sized, but not analysed there.
+  await typeInputs(page, ["22.86", "10.16", "5", "100"]);
+  await calculateByHand(page);
+  const refused = await analysisShown(page);
+  same(
+    [refused.error, refused.invalid],
+    ["工作频率：频率必须高于馈电波导 TE10 模的截止频率 c/(2a)（5 GHz）", ["Text3"]],
+    "the refusal and the field it stands on",
+  );
+  same(
+    [refused.bandPoints, refused.patternPoints, refused.table, refused.stale],
+    [[], [], [], false],
+    "the plots and the table of the last horn",
+  );
+  check(refused.csvDisabled, "下载 CSV is offered for a horn that cannot be analysed");
+  await page.click("#AnalysisCsv");
+  await settle(page);
+  same(readdirSync(downloadsOf(page)), [], "what the refused horn downloads");
+  // The next design that can be analysed takes the mark off its frequency.
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  const again = await analysisShown(page);
+  same([again.error, again.invalid, again.bandPoints], ["", [], [86]], "after a design at 10 GHz");
+});
+
+test("an empty 频段 is the default band, and the band's field takes what --at takes", async ({
+  page,
+}) => {
+  const design = workedExamples[0];
+  await typeInputs(page, design);
+  await calculateByHand(page);
+  await typeAnalysisField(page, "AnalysisBand", "");
+  const shown = await analysisShown(page);
+  same([shown.error, shown.invalid, shown.bandPoints], ["", [], [86]], "an empty band");
+  same(
+    await page.evaluate(() => AnalysisBand.placeholder),
+    "8.2:12.45:0.05",
+    "what the empty field shows",
+  );
+  same(await csvDownload(page), nativeAnalysis(design, "8.2:12.45:0.05"), "its CSV");
+  // The pattern takes lists, ranges and full-width forms and tells other text apart; a phone
+  // opens its full keyboard for ':' and ';'.
+  const mismatched = await page.evaluate((texts) => texts.map((text) => {
+    AnalysisBand.value = text;
+    return AnalysisBand.validity.patternMismatch;
+  }), ["8.2:12.45:0.05", "9;10.5;12", "9,10", "８．２：１２：１", "1e1", "8 GHz", "x"]);
+  same(mismatched, [false, false, false, false, false, true, true], "the pattern's verdicts");
+  same(await page.evaluate(() => AnalysisBand.inputMode), "text", "the band's input mode");
+});
+
+// Each plot's labels: their font sizes on the screen, and the pairs that run into each other,
+// across (their extents meet) and up and down (their middles less than a font size apart;
+// browsers' boxes for text differ in height).
+async function plotLabels(page) {
+  return page.evaluate(() =>
+    ["band-plot", "pattern-plot"].map((id) => {
+      const svg = document.getElementById(id);
+      const labels = [...svg.querySelectorAll("text")].map((t) => {
+        const r = t.getBoundingClientRect();
+        // Its size in the plot's units, scaled as the plot is.
+        const size = parseFloat(getComputedStyle(t).fontSize) * svg.getScreenCTM().a;
+        return { text: t.textContent, left: r.left, right: r.right, middle: (r.top + r.bottom) / 2,
+          size };
+      });
+      const sizes = labels.map((l) => l.size);
+      const overlapping = [];
+      labels.forEach((a, i) => labels.slice(i + 1).forEach((b) => {
+        const across = a.left < b.right && b.left < a.right;
+        if (across && Math.abs(a.middle - b.middle) < Math.max(a.size, b.size)) {
+          overlapping.push([a.text, b.text]);
+        }
+      }));
+      return { smallest: Math.min(...sizes), largest: Math.max(...sizes), count: labels.length,
+        overlapping };
+    }),
+  );
+}
+
+test("the plots' labels stay readable and apart on a phone", { viewport: phone }, async ({
+  page,
+}) => {
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  for (const [i, plot] of (await plotLabels(page)).entries()) {
+    check(plot.count > 5, `plot ${i} has ${plot.count} labels`);
+    // Shrunk with the plot, a label would be 6 px.
+    check(plot.smallest >= 11.9, `plot ${i}'s smallest label is ${plot.smallest} px`);
+    same(plot.overlapping, [], `plot ${i}'s overlapping labels`);
+  }
+});
+
+test("the plots' labels are 12 px in the window's layout too", async ({ page }) => {
+  await typeInputs(page, workedExamples[0]);
+  await calculateByHand(page);
+  for (const [i, plot] of (await plotLabels(page)).entries()) {
+    check(
+      plot.smallest >= 11.9 && plot.largest <= 12.1,
+      `plot ${i}'s labels are ${plot.smallest} to ${plot.largest} px`,
+    );
+    same(plot.overlapping, [], `plot ${i}'s overlapping labels`);
+  }
+});
+
+// The hint under the window, as the inputs stand.
+async function designHint(page) {
+  return page.evaluate(() => {
+    const hint = document.getElementById("DesignHint");
+    return { text: hint.textContent, role: hint.getAttribute("role"), shown: hint.checkVisibility() };
+  });
+}
+
+const belowWr90 =
+  "提示：5 GHz 低于 22.86 × 10.16 mm 波导 TE10 模的截止频率，波导中没有波传播；该波导只传 TE10 模的频段是 6.557 到 13.11 GHz";
+const aboveWr90 =
+  "提示：14 GHz 高于 22.86 × 10.16 mm 波导 TE20 模的截止频率，TE20 模与 TE10 模一同传播；该波导只传 TE10 模的频段是 6.557 到 13.11 GHz";
+
+test("a hint beside the inputs gives the guide's band while the frequency is outside it", async ({
+  page,
+}) => {
+  same(await designHint(page), { text: "", role: "status", shown: false }, "before any input");
+  await page.select("#Waveguide", "WR-90");
+  for (const [freq, text] of [["5", belowWr90], ["10", ""], ["14", aboveWr90], ["10GHz", ""]]) {
+    await setText(page, "#Text3", freq);
+    await settle(page);
+    const hint = await designHint(page);
+    same([hint.text, hint.shown], [text, text !== ""], `the hint at ${freq}`);
+  }
+  // b > a/2: TE01's cut-off ends the band.
+  await typeInputs(page, ["20", "15", "12", "100"]);
+  same(
+    (await designHint(page)).text,
+    "提示：12 GHz 高于 20 × 15 mm 波导 TE01 模的截止频率，TE01 模与 TE10 模一同传播；该波导只传 TE10 模的频段是 7.495 到 9.993 GHz",
+    "the hint of a tall guide",
+  );
+  await typeInputs(page, ["-22.86", "10.16", "10", "100"]);
+  same(
+    (await designHint(page)).text,
+    "提示：边长 a = -22.86 mm 不大于 0：结果与窗口算出的相同，但这样的尺寸做不出喇叭",
+    "the hint of a side below 0",
+  );
+  // The calculation goes on as the window's, the hint beside it.
+  const run = await calculateByHand(page);
+  same(
+    resultFields.map((id) => run.fields[id]),
+    expectedRun(["-22.86", "10.16", "10", "100"]).results,
+    "the results beside the hint",
+  );
+});
+
+test("the hint in German: the band in the browser's numbers", { locale: "de-DE" }, async ({
+  page,
+}) => {
+  await typeInputs(page, ["22,86", "10,16", "5", "100"]);
+  same(
+    (await designHint(page)).text,
+    "提示：5 GHz 低于 22,86 × 10,16 mm 波导 TE10 模的截止频率，波导中没有波传播；该波导只传 TE10 模的频段是 6,557 到 13,11 GHz",
+    "the hint",
+  );
 });
 
 test("the redraw after a change of the distance fits in a frame (reported)", async ({
