@@ -71,8 +71,8 @@ public:
         if (options.dish) {
             m_dish = numberOption(*options.dish, "dish", conventions);
             if (!(*m_dish > 0.0)) {
-                throw UsageError(hornText(horn::jobRefusalText(
-                    horn::JobRefusal::FocalRatioNotPositive, {}, messageHornLanguage())));
+                throw Refusal(hornText(horn::jobRefusalText(horn::JobRefusal::FocalRatioNotPositive,
+                                                            {}, messageHornLanguage())));
             }
         }
         if (m_pattern) {
@@ -81,7 +81,7 @@ public:
             if (refusal != horn::AnalysisRefusal::None) {
                 Message why = trShared(horn::refusalText(refusal));
                 why += tr(" (--step %1)", {options.step.value_or("1")});
-                throw UsageError(why);
+                throw Refusal(why);
             }
         }
     }
@@ -302,7 +302,7 @@ int runAnalyze(const Options& options, const NumberConventions& conventions, Buf
     const Frequencies& at = analyser.frequencies(options.at ? *options.at : *options.freq);
     // Every frequency is checked before any row is written: a refusal is one line, status 1.
     if (const std::optional<Message> why = analyser.refusal(shape, at)) {
-        throw UsageError(options.aperture ? *why : tr("the sized horn: %1", {why->text()}));
+        throw Refusal(options.aperture ? *why : tr("the sized horn: %1", {why->text()}));
     }
     analyser.start();
     analyser.write(shape, columns, at);

@@ -77,6 +77,13 @@ public:
     using ProgramError::ProgramError;
 };
 
+// A well-formed command line asking for what cannot be made (a horn past the analysis's
+// limits, say): one line, status 1, and no pointer to --help, which would not help.
+class Refusal : public ProgramError {
+public:
+    using ProgramError::ProgramError;
+};
+
 // What a command line asks for: the results of designs (a sweep, or a batch with --input), one
 // design's horn written to a file, the analysis of sized horns, or of the horn --aperture gives,
 // or horns sized for a job (and with --export the one horn's file).

@@ -114,6 +114,9 @@ int runProgram(const std::vector<std::string>& arguments, Environment& system) {
         fail(error.message());
         err.append(tr("Try 'varnoke-calc --help' for more information.\n").text());
         status = kExitUsage;
+    } catch (const Refusal& error) {
+        fail(error.message());
+        status = kExitUsage;
     } catch (const IoError& error) {
         fail(error.message());
         status = kExitUsage;

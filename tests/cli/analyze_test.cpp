@@ -309,5 +309,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "--tabs cannot be combined with the analysis"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// A horn that cannot be analysed is no misuse of the command line: its one line stands alone,
+// without the pointer to --help that a wrong option gets.
+class UnanalysableHorns : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(UnanalysableHorns, AreRefusedInTheirOneLineAlone) {
+    const RunResult run = runWith(GetParam().arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("varnoke-calc: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnanalysableHorns,
+    ::testing::Values(
+        Refusal{"zero_flare",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "0", "--at", "10"}),
+                "the flare length must be greater than 0"},
+        Refusal{"below_cutoff",
+                withArguments(kFeed, {"--aperture", "135,104", "--flare", "100", "--at", "6.5"}),
+                "the frequency must be above the feed's TE10 cut-off c/(2a) (--at 6.5)"},
+        Refusal{"zero_distance", withArguments(kWorkedExample, {"--analyze", "--distance", "0"}),
+                "the sized horn: the distance must be greater than 0"},
+        Refusal{"aperture_of_1e8_mm",
+                withArguments(kFeed, {"--aperture", "1e8,1e8", "--flare", "1e3", "--at", "10"}),
+                "the aperture's A and B must each be at most 10000 wavelengths at the frequency"},
+        Refusal{"step_of_1e_minus_300",
+                withArguments(kWorkedExample, {"--analyze", "--pattern", "--step", "1e-300"}),
+                "the pattern's step must be from 0.001 to 90 degrees (--step 1e-300)"},
+        Refusal{"dish_of_zero", withArguments(kWorkedExample, {"--analyze", "--dish", "0"}),
+                "the focal ratio f/D must be greater than 0"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace varnoke::cli::testing
