@@ -26,8 +26,9 @@ Complex fresnel(double x);
 // continued fraction's own values (fresnel_table.inc, made by horn/tools/fresnel_table.cpp).
 Complex fresnelTail(double x);
 
-// F(x) by its power series alone, for 0 <= x < kFresnelSeriesLimit: what fresnel gives below
-// 0.5, and what the table it uses from there to kFresnelSeriesLimit is made from.
+// F(x) by its power series alone, for 0 <= x < kFresnelSeriesLimit, term after term: what the
+// table fresnel uses from 0.5 to kFresnelSeriesLimit is made from. Below 0.5 fresnel takes the
+// same series as two fixed polynomials.
 Complex fresnelBySeries(double x);
 
 // G(x) by the continued fraction alone, for x >= kFresnelSeriesLimit: what the table is made

@@ -67,8 +67,9 @@ std::string_view refusalText(AnalysisRefusal refusal);
 // where even the widest aperture's phase error has fallen below 10^-5: a longer flare changes
 // nothing, and the squares of these lengths stay far inside a double. The distance is 1 µm or
 // more. An aperture's sides are at most 10^4 free-space wavelengths at each frequency, a horn of
-// 87 dBi, beyond any gain a horn is built for; the patterns' search then samples each plane at
-// most some 126 000 times, which bounds the analysis's time and memory.
+// 87 dBi, beyond any gain a horn is built for; the patterns' search then steps through each
+// plane at most some 30 000 times, three steps a lobe, which bounds the analysis's time; its
+// memory does not grow with the horn.
 inline constexpr double kShortestLength = 1e-3;           // mm
 inline constexpr double kLongestLength = 1e12;            // mm
 inline constexpr double kWidestApertureWavelengths = 1e4; // per side

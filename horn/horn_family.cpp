@@ -17,7 +17,7 @@ constexpr double kTextbookT = 0.375;
 
 // exp(iπx²/2), F's derivative, with x² exact.
 Complex fresnelSlope(double x) {
-    const SinCos turn = sinCosQuarterTurns(exactProduct(x, x));
+    const SinCos turn = sinCosQuarterTurns(exact::twoProduct(x, x));
     return {turn.cos, turn.sin};
 }
 

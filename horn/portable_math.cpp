@@ -13,20 +13,6 @@ constexpr double kLn2Low = 1.90821492927058770002e-10;
 constexpr double kInverseLn10 = 0.43429448190325182765;
 constexpr double kSqrtHalf = 0.70710678118654752440;
 
-// 2^27 + 1, which splits a double into two halves of 26 bits.
-constexpr double kSplitter = 134217729.0;
-
-struct Halves {
-    double high = 0.0;
-    double low = 0.0;
-};
-
-Halves split(double a) {
-    const double t = kSplitter * a;
-    const double high = t - (t - a);
-    return {high, a - high};
-}
-
 // sin and cos of y for |y| <= π/4 + a little, by their Taylor series in Horner form: the terms
 // left out are below 2^-60 of the result.
 SinCos sinCosSmall(double y) {
@@ -56,24 +42,6 @@ SinCos sinCosSmall(double y) {
 }
 
 } // namespace
-
-DoubleDouble exactProduct(double a, double b) {
-    const double p = a * b;
-    const Halves x = split(a);
-    const Halves y = split(b);
-    const double error = ((x.high * y.high - p) + x.high * y.low + x.low * y.high) + x.low * y.low;
-    return {p, error};
-}
-
-DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
-    // Knuth's two-sum of the high parts, then the low parts folded in.
-    const double sum = a.hi + b.hi;
-    const double bVirtual = sum - a.hi;
-    const double error = (a.hi - (sum - bVirtual)) + (b.hi - bVirtual);
-    const double low = error + (a.lo + b.lo);
-    const double hi = sum + low;
-    return {hi, low - (hi - sum)};
-}
 
 SinCos sinCosQuarterTurns(DoubleDouble z) {
     if (!std::isfinite(z.hi) || !std::isfinite(z.lo)) {
@@ -119,9 +87,13 @@ double log10Of(double x) {
     // ln m = 2·atanh(r), r = (m - 1)/(m + 1), |r| <= 0.172: the series in r² to r^26.
     const double r = (mantissa - 1.0) / (mantissa + 1.0);
     const double r2 = r * r;
-    double series = 1.0 / 27.0;
-    for (int k = 25; k >= 3; k -= 2) {
-        series = series * r2 + 1.0 / k;
+    // 1/27, 1/25, ... 1/3, each the correctly rounded quotient.
+    constexpr double kOdd[13] = {1.0 / 27.0, 1.0 / 25.0, 1.0 / 23.0, 1.0 / 21.0, 1.0 / 19.0,
+                                 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,
+                                 1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0};
+    double series = kOdd[0];
+    for (int k = 1; k < 13; ++k) {
+        series = series * r2 + kOdd[k];
     }
     const double lnMantissa = 2.0 * r + 2.0 * r * r2 * series;
     const double e = static_cast<double>(exponent);

@@ -6,20 +6,14 @@
 // printed digits of a pattern or a beamwidth. Only sqrt, floor, frexp and ldexp of <cmath> are
 // used, which IEEE 754 defines exactly.
 
+#include "calc/double_double.h"
+
 namespace varnoke::horn {
 
-// A value carried as the unevaluated sum hi + lo, |lo| <= ulp(hi)/2.
-struct DoubleDouble {
-    double hi = 0.0;
-    double lo = 0.0;
-};
-
-// a * b exactly, by Dekker's splitting (no fused multiply-add, which not every target has).
-// |a|, |b| below 2^996, so that the splitting cannot overflow.
-DoubleDouble exactProduct(double a, double b);
-
-// a + b, to about 2^-104 of it.
-DoubleDouble operator+(DoubleDouble a, DoubleDouble b);
+// A value carried as the unevaluated sum hi + lo, |lo| <= ulp(hi)/2, with the core's
+// arithmetic of it (calc/double_double.h): the exact product of two doubles is
+// exact::twoProduct, the sum of two such values their operator+.
+using DoubleDouble = exact::DoubleDouble;
 
 // A plain complex number with its arithmetic written out: the operators of std::complex differ
 // between standard libraries (libstdc++ calls __muldc3 and __divdc3, libc++ scales with logb),

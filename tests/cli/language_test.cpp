@@ -187,7 +187,7 @@ TEST(LanguageTest, TheAnalysisIsWordedInTheUsersLanguageAndItsColumnsAreNot) {
           "\n  口径效率             0.521592064889068\n",
           "\n  E 面半功率波束宽度   15.4057379477206°\n",
           "\n  E 面 −10 dB 波束宽度 32.6422986796925°\n",
-          "\n  E 面副瓣电平         -9.55969509023421 dB\n",
+          "\n  E 面副瓣电平         -9.55969509023422 dB\n",
           "\n  远场距离             1215.84112699726 mm\n"}) {
         EXPECT_NE(chinese.out.find(line), std::string::npos) << line << chinese.out;
     }

@@ -278,8 +278,11 @@ TEST(HornBits, AreTheSameOnEveryTarget) {
     for (int i = 0; i < 40; ++i) {
         const double a = 10.0 + 20.0 * next();
         const double b = a * (0.3 + 0.3 * next());
-        const HornShape horn{a, b, a * (1.5 + 6.0 * next()), b * (1.5 + 8.0 * next()),
-                             a * (1.0 + 15.0 * next())};
+        const double A = a * (1.5 + 6.0 * next());
+        const double B = b * (1.5 + 8.0 * next());
+        // Every fifth flare 10^4 times as long: nearly in phase, from the window's series.
+        const double flare = a * (1.0 + 15.0 * next()) * (i % 5 == 2 ? 1e4 : 1.0);
+        const HornShape horn{a, b, A, B, flare};
         const double freq = 299.792458 / (2.0 * a) * (1.2 + next());
         const double range = i % 4 == 0 ? 300.0 + 3000.0 * next() : kInf;
         const AnalysisResult result = analyzeHorn(horn, freq, range);
@@ -300,7 +303,7 @@ TEST(HornBits, AreTheSameOnEveryTarget) {
         fold(fresnel(100.0 * next()).re);
         fold(log10Of(1e-30 + 1e6 * next()));
     }
-    EXPECT_EQ(digest, 0x3d03fe7ca333d5c0ULL) << std::hex << digest;
+    EXPECT_EQ(digest, 0xa85880768056ff20ULL) << std::hex << digest;
 }
 
 } // namespace

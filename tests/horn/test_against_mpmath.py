@@ -165,60 +165,101 @@ class Reference:
     def power_by_quadrature(self, plane, degrees):
         return abs(self.field_by_quadrature(plane, degrees)) ** 2
 
+    # The pattern as a function of m = mu·sin θ: the fields stripped of a phase common to every
+    # angle, W(x) = (F(x + w) - F(x - w))·exp(-iπ(x² + w²)/2) for the E-plane and the sum of the
+    # two windows at m ∓ nu for the H-plane, with their analytic derivatives.
+    def _window(self, x, w):
+        return (fresnel(x + w) - fresnel(x - w)) * mpmath.expj(-mpmath.pi * (x * x + w * w) / 2)
+
+    def _power_terms(self, plane, m):
+        """Q = |F|², Q' and Q'' at m."""
+        pi = mpmath.pi
+        if plane == "e":
+            w = self.wE
+            s, c = mpmath.sin(pi * m * w), mpmath.cos(pi * m * w)
+            f = self._window(m, w)
+            df = 2j * s - 1j * pi * m * f
+            ddf = 2j * pi * w * c - 1j * pi * f - 1j * pi * m * df
+        else:
+            w, nu = self.wH, self.nuH
+            c = mpmath.cos(pi * m * w)
+            first, last = self._window(m - nu, w), self._window(m + nu, w)
+            f, u = first + last, first - last
+            df = -1j * pi * (m * f - nu * u)
+            du = -4j * c - 1j * pi * (m * u - nu * f)
+            ddf = -1j * pi * (f + m * df - nu * du)
+        q = abs(f) ** 2
+        dq = 2 * (f.real * df.real + f.imag * df.imag)
+        ddq = 2 * abs(df) ** 2 + 2 * (f.real * ddf.real + f.imag * ddf.imag)
+        return q, dq, ddq
+
+    def _sign(self, plane, degrees):
+        """(P, Z, dZ/dm) at an angle: Z = mu²·c·(1 + c)·Q' - 2m·Q has the sign of dP/dθ."""
+        mu = self.muE if plane == "e" else self.muH
+        theta = mpmath.radians(degrees)
+        m, c = mu * mpmath.sin(theta), mpmath.cos(theta)
+        q, dq, ddq = self._power_terms(plane, m)
+        z = mu ** 2 * c * (1 + c) * dq - 2 * m * q
+        if c > 0:
+            dc = -m / (mu ** 2 * c)
+            dz = mu ** 2 * dc * (1 + 2 * c) * dq + mu ** 2 * c * (1 + c) * ddq - 2 * q - 2 * m * dq
+        else:
+            dz = -mpmath.inf
+        axis = self.axisE if plane == "e" else self.axisH
+        return ((1 + c) / 2) ** 2 * q / axis ** 2, z, dz
+
     @REFERENCE.remember
     def figures(self, plane, step=mpmath.mpf("0.2"), levels=(mpmath.mpf(1) / 2, mpmath.mpf(1) / 10)):
         """The beamwidths at the levels (half power and -10 dB unless given), and the side lobe,
-        read off a fine grid and refined: bisection for the crossings, golden section for the
-        lobes' tops."""
+        from the sign changes of dP/dθ: those between the points of a fine grid, and the pairs
+        within a gap that its derivative shows, where dZ changes sign and Z at its turn has the
+        other sign. Between two sign changes P is monotone: the first crossing of a level is
+        where P first passes it from one sign change or grid point to the next; the side lobe
+        the highest top past the first dip."""
         count = int(90 / step)
         angles = [i * step for i in range(count + 1)]
-        p = [self.power(plane, x) for x in angles]
+        values = [self._sign(plane, x) for x in angles]
 
-        def bisect(lo, hi, level):
-            for _ in range(80):
-                mid = (lo + hi) / 2
-                if self.power(plane, mid) <= level:
-                    hi = mid
-                else:
-                    lo = mid
-            return (lo + hi) / 2
+        def root(function, lo, hi):
+            return mpmath.findroot(function, (lo, hi), solver="illinois", tol=mpmath.mpf(10) ** -26,
+                                   maxsteps=200)
 
-        def golden(lo, hi, sign):
-            """The extreme of sign * power between lo and hi: (where, sign * power there)."""
-            g = (mpmath.sqrt(5) - 1) / 2
-            x1, x2 = hi - g * (hi - lo), lo + g * (hi - lo)
-            f1, f2 = sign * self.power(plane, x1), sign * self.power(plane, x2)
-            for _ in range(60):
-                if f1 < f2:
-                    lo, x1, f1 = x1, x2, f2
-                    x2 = lo + g * (hi - lo)
-                    f2 = sign * self.power(plane, x2)
-                else:
-                    hi, x2, f2 = x2, x1, f1
-                    x1 = hi - g * (hi - lo)
-                    f1 = sign * self.power(plane, x1)
-            return (x1, f1) if f1 >= f2 else (x2, f2)
+        z_at = lambda x: self._sign(plane, x)[1]  # noqa: E731
+        dz_at = lambda x: self._sign(plane, x)[2]  # noqa: E731
+        # Sign changes: (where, +1 for a dip, -1 for a top), in order.
+        changes = []
+        for i in range(count):
+            lo, hi = angles[i], angles[i + 1]
+            z_lo = values[i][1] if i > 0 else values[i][2]  # on the axis, Z's slope's sign
+            z_hi = values[i + 1][1]
+            if z_lo * z_hi < 0:
+                changes.append((root(z_at, lo, hi) if i > 0 else None, 1 if z_lo < 0 else -1, lo, hi))
+            elif i > 0 and values[i][2] * values[i + 1][2] < 0:
+                turn = root(dz_at, lo, hi)
+                if z_at(turn) * z_lo < 0:
+                    kind = 1 if z_lo < 0 else -1
+                    changes.append((root(z_at, lo, turn), kind, lo, turn))
+                    changes.append((root(z_at, turn, hi), -kind, turn, hi))
+        changes = [(where if where is not None else root(z_at, lo, hi), kind)
+                   for where, kind, lo, hi in changes]
+
+        def power(x):
+            return self._sign(plane, x)[0]
+
+        # The grid and the sign changes in order, with P at each.
+        points = sorted([(x, v[0]) for x, v in zip(angles, values)] +
+                        [(where, power(where)) for where, _ in changes])
 
         def crossing(level):
-            # The first angle at the level: at a grid point, or in a dip between grid points.
-            for i in range(1, count + 1):
-                if p[i] <= level:
-                    return 2 * bisect(angles[i - 1], angles[i], level)
-                if i < count and p[i] < p[i - 1] and p[i] <= p[i + 1]:
-                    where, minus_power = golden(angles[i - 1], angles[i + 1], -1)
-                    if -minus_power <= level:
-                        return 2 * bisect(angles[i - 1], where, level)
+            for (a, pa), (b, pb) in zip(points, points[1:]):
+                if pa > level >= pb:
+                    return 2 * root(lambda x: power(x) - level, a, b)
             return None
 
-        def top(lo, hi):
-            return golden(lo, hi, 1)[1]
-
-        first_minimum = next((i for i in range(1, count) if p[i] < p[i - 1] and p[i] <= p[i + 1]),
-                             None)
+        first_dip = next((where for where, kind in changes if kind > 0), None)
         sidelobe = None
-        if first_minimum is not None:
-            tops = [top(angles[i - 1], angles[i + 1]) for i in range(first_minimum + 1, count)
-                    if p[i] >= p[i - 1] and p[i] > p[i + 1]]
+        if first_dip is not None:
+            tops = [power(where) for where, kind in changes if kind < 0 and where > first_dip]
             if tops:
                 sidelobe = 10 * mpmath.log10(max(tops))
         return (*[crossing(mpmath.mpf(level)) for level in levels], sidelobe)
@@ -242,6 +283,16 @@ HORNS = {
     # 0.0007 dB deep, between the points a search samples.
     "dip to -10 dB": (11.977957840918952, 5.74401521768748, 62.38444044829167,
                       48.069679199876695, 75.46544929316435, 21.59871899448772, math.inf),
+    # The E-plane's pattern falls from its main lobe through a shoulder at 38°: a dip 1.3e-6 dB
+    # deep and the -9.74 dB lobe after it lie within 0.15° of each other, between any samples
+    # a search could afford; only dP/dθ's sign shows them.
+    "dip of 1e-6 dB": (54.618228293951155, 28.172158082281612, 145.10136439811424,
+                       111.8063412600948, 69.442201104985926, 4.7602180506758023, math.inf),
+    # The H-plane's first minimum, at 62.5°, is 1.5e-6 dB deep, and the -33.87 dB side lobe after
+    # it exists only through it.
+    "H-plane lobe through a 1e-6 dB dip": (3.055096988657755, 1.4192407209344877,
+                                          15.961859305756576, 12.299244022189447,
+                                          17.788132298110202, 77.709134041909564, math.inf),
 }
 
 
