@@ -34,6 +34,19 @@ void DesignReport::addIncomplete(const DesignRow& row, MessageId placeName, bool
     m_err.flushIfFull();
 }
 
+void DesignReport::noteSlips(const DesignRow& row, MessageId placeName) {
+    noteDesignSlips(row.outcome->inputs,
+                    {row.inputs[0], row.inputs[1], row.inputs[2], row.inputs[3]}, placeName,
+                    row.number, m_sides, m_conventions);
+    watchNotes();
+}
+
+void DesignReport::watchNotes() {
+    m_awaitsSide = m_sides && noteWanted(NoteKind::SideNotPositive);
+    m_awaitsBelow = noteWanted(NoteKind::BelowCutoff);
+    m_awaitsAbove = noteWanted(NoteKind::AboveNextMode);
+}
+
 int DesignReport::status() const {
     return m_wrongEntry ? kExitNotANumber : (m_stopped ? kExitStopped : kExitComplete);
 }

@@ -8,6 +8,7 @@
 #include "tables/io.h"
 
 #include "calc/conversions.h"
+#include "horn/guide_band.h"
 
 #include <string>
 #include <string_view>
@@ -22,16 +23,18 @@ public:
     DesignReport(BufferedSink& err, const NumberConventions& conventions, bool sides)
         : m_err(err)
         , m_conventions(conventions)
-        , m_sides(sides) {}
+        , m_sides(sides) {
+        watchNotes();
+    }
 
     // placeName is the message's start, "row %1: " or "design %1: " for the row's number, or
     // empty for a lone design.
     void add(const tables::DesignRow& row, MessageId placeName, bool gainInDecibels) {
         // A design that stopped is told of; what its inputs do not make would only add to it.
         if (row.outcome->kind == tables::DesignOutcome::Kind::Complete) {
-            noteDesignSlips(row.outcome->inputs,
-                            {row.inputs[0], row.inputs[1], row.inputs[2], row.inputs[3]}, placeName,
-                            row.number, m_sides, m_conventions);
+            if (awaitsNote(row.outcome->inputs)) {
+                noteSlips(row, placeName);
+            }
         } else {
             addIncomplete(row, placeName, gainInDecibels);
         }
@@ -41,10 +44,25 @@ public:
 
 private:
     void addIncomplete(const tables::DesignRow& row, MessageId placeName, bool gainInDecibels);
+    void noteSlips(const tables::DesignRow& row, MessageId placeName);
+    // Which notes the run still waits for, kept here: a batch asks of every row.
+    void watchNotes();
+
+    // Whether the inputs make a slip whose note is still to be said; in bits rather than
+    // branches, as rows come in and out of the band at random.
+    bool awaitsNote(const HornInputs& in) const {
+        const bool side = !(in.a > 0.0) | !(in.b > 0.0);
+        const horn::BandPlace place = horn::bandPlace(in.a, in.b, in.freq);
+        return (m_awaitsSide & side) | (m_awaitsBelow & (place == horn::BandPlace::BelowCutoff)) |
+               (m_awaitsAbove & (place == horn::BandPlace::AboveNextMode));
+    }
 
     BufferedSink& m_err;
     const NumberConventions& m_conventions;
     bool m_sides;
+    bool m_awaitsSide = false;
+    bool m_awaitsBelow = false;
+    bool m_awaitsAbove = false;
     bool m_wrongEntry = false;
     bool m_stopped = false;
 };

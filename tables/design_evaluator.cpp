@@ -81,8 +81,8 @@ void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& 
     // The results are formatted from the design as designHorn wrote it, and copied into the
     // outcome last: the copy loads it in wide blocks, which wait for its narrow stores to reach
     // the cache, and nothing should wait on that.
-    outcome.inputs = hornInputs(values);
-    const HornDesign design = designHorn(outcome.inputs);
+    const HornInputs inputs = hornInputs(values);
+    const HornDesign design = designHorn(inputs);
     std::array<double, kHornResultCount> results{};
     const auto done = static_cast<std::size_t>(design.resultsDone);
     for (std::size_t i = 0; i < done; ++i) {
@@ -90,6 +90,7 @@ void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& 
     }
     outcome.results.write(std::span(results).first(done), m_conventions);
     outcome.design = design;
+    outcome.inputs = inputs;
     outcome.kind = design.resultsDone == kHornResultCount ? DesignOutcome::Kind::Complete
                                                           : DesignOutcome::Kind::Stopped;
 }
