@@ -18,9 +18,9 @@ C_MM_GHZ = 299.792458
 
 
 def load_script():
-    spec = importlib.util.spec_from_file_location("openems_model", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("openems_model", SCRIPT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
