@@ -143,7 +143,7 @@ public:
 #else
         // Under a GB18030 locale the diagnostics are written in it, and the text output once
         // the options say there is some.
-        if (varnoke::cli::terminalReadsGb18030()) {
+        if (varnoke::terminalReadsGb18030()) {
             m_outGb18030 = varnoke::cli::makeGb18030Sink(m_out);
             m_errGb18030 = varnoke::cli::makeGb18030Sink(m_err);
             if (m_errGb18030) {

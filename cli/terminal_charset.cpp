@@ -1,26 +1,11 @@
 #include "cli/terminal_charset.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <string>
 
 namespace varnoke::cli {
 namespace {
-
-bool isGbCharset(std::string name) {
-    std::string folded;
-    for (const char c : name) {
-        if (c != '-' && c != '_') {
-            folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        }
-    }
-    return folded == "gb18030" || folded == "gbk" || folded == "gb2312" || folded == "euccn" ||
-           folded == "cp936";
-}
 
 class Gb18030Sink final : public tables::ByteSink {
 public:
@@ -63,31 +48,6 @@ private:
 };
 
 } // namespace
-
-bool terminalReadsGb18030() {
-    // The locale's own character set where the C library has the locale.
-    if (const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-        user != static_cast<locale_t>(0)) {
-        const bool gb = isGbCharset(nl_langinfo_l(CODESET, user));
-        freelocale(user);
-        return gb;
-    }
-    // Otherwise the one its name gives, glibc's for a name without one (zh_CN is GB2312).
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0') {
-            continue;
-        }
-        const std::string name = value;
-        const std::size_t dot = name.find('.');
-        if (dot == std::string::npos) {
-            const std::string territory = name.substr(0, name.find('@'));
-            return territory == "zh_CN" || territory == "zh_SG";
-        }
-        return isGbCharset(name.substr(dot + 1, name.find('@', dot) - dot - 1));
-    }
-    return false;
-}
 
 std::unique_ptr<tables::ByteSink> makeGb18030Sink(tables::ByteSink& sink) {
     const iconv_t converter = iconv_open("GB18030", "UTF-8");
