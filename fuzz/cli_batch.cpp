@@ -1,7 +1,9 @@
 // varnoke-calc on a batch file of any bytes. The first byte picks the output format and whether
 // numbers are read in a German locale; the rest is the file. Whatever the file holds, the
 // program ends with a documented status, writes nothing when it refuses the file, and
-// otherwise writes exactly one row per record of the file after its header.
+// otherwise writes exactly one row per record of the file after its header; a header that names
+// a job's inputs makes it a batch of jobs, which, like the analyses, leaves out the rows it
+// refuses and names them on standard error.
 #include "fuzz_check.h"
 #include "tables/record_reader.h"
 #include "tables/text_decoding.h"
@@ -21,13 +23,18 @@ using varnoke::tables::Record;
 using varnoke::tables::RecordReader;
 
 // The records the program reads: after the bytes are decoded as it decodes them.
-std::size_t countRecords(const std::string& text) {
+std::size_t countRecords(const std::string& text, bool* namesAJob = nullptr) {
     testing::StringSource source(text);
     DecodingSource decoded(source, InputEncoding::Auto, "input", nullptr);
     RecordReader reader(decoded);
     Record record;
     std::size_t count = 0;
     while (reader.next(record)) {
+        if (count == 0 && namesAJob != nullptr) {
+            *namesAJob = std::any_of(record.fields.begin(), record.fields.end(), [](auto field) {
+                return field == "f_over_d" || field == "beamwidth_e" || field == "beamwidth_h";
+            });
+        }
         ++count;
     }
     return count;
@@ -88,8 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "output though the file was refused, " + where);
         return 0;
     }
-    const std::size_t rows = countRecords(environment.input) - 1;
-    if (format == "csv") {
+    bool jobs = false;
+    const std::size_t rows = countRecords(environment.input, &jobs) - 1;
+    if (jobs) {
+        // Only the rows sized are written, each after the header, and the others are named.
+        const std::size_t written = format == "csv"
+                                        ? std::max<std::size_t>(countRecords(result.out), 1) - 1
+                                    : format == "json" ? countLines(result.out)
+                                                       : rows;
+        FUZZ_CHECK(written <= rows, "more job rows than records, " + where);
+        FUZZ_CHECK(written == rows || result.status != kExitComplete,
+                   "a job row left out in a complete run, " + where);
+    } else if (format == "csv") {
         FUZZ_CHECK(countRecords(result.out) == rows + 1,
                    "CSV rows differ from the records, " + where);
     } else if (format == "json") {
