@@ -374,6 +374,22 @@ val numbers(const std::vector<double>& values) {
     return array;
 }
 
+// Both planes' patterns from 0 to the widest angle at the plots' step, as result.theta, .e, .h.
+void setPatterns(val& result, const horn::HornPatterns& patterns, double widest) {
+    std::vector<double> theta;
+    std::vector<double> e;
+    std::vector<double> h;
+    for (int i = 0; i * kPatternStep <= widest; ++i) {
+        const horn::PatternLevels levels = patterns.levelsAt(i * kPatternStep);
+        theta.push_back(i * kPatternStep);
+        e.push_back(levels.e);
+        h.push_back(levels.h);
+    }
+    result.set("theta", numbers(theta));
+    result.set("e", numbers(e));
+    result.set("h", numbers(h));
+}
+
 val failure(const std::string& field, const std::string& why) {
     val result = val::object();
     result.set("invalid", field);
@@ -482,19 +498,7 @@ val analyse(const val& texts, const val& conventions, const std::string& bandTex
         table.call<void>("push", row);
     }
     result.set("table", table);
-    const horn::HornPatterns patterns(*shape, at, request.distance);
-    std::vector<double> theta;
-    std::vector<double> e;
-    std::vector<double> h;
-    for (int i = 0; i * kPatternStep <= kWidestAngle; ++i) {
-        const horn::PatternLevels levels = patterns.levelsAt(i * kPatternStep);
-        theta.push_back(i * kPatternStep);
-        e.push_back(levels.e);
-        h.push_back(levels.h);
-    }
-    result.set("theta", numbers(theta));
-    result.set("e", numbers(e));
-    result.set("h", numbers(h));
+    setPatterns(result, horn::HornPatterns(*shape, at, request.distance), kWidestAngle);
     return result;
 }
 
@@ -703,19 +707,7 @@ val sizeJobHorn(const val& windowTexts, const val& conventions, const val& job) 
         }
         widest = edge > kWidestAngle - 5.0 ? 2.0 * kWidestAngle : kWidestAngle;
     }
-    const horn::HornPatterns patterns(shape, at, kFarField);
-    std::vector<double> theta;
-    std::vector<double> e;
-    std::vector<double> h;
-    for (int i = 0; i * kPatternStep <= widest; ++i) {
-        const horn::PatternLevels levels = patterns.levelsAt(i * kPatternStep);
-        theta.push_back(i * kPatternStep);
-        e.push_back(levels.e);
-        h.push_back(levels.h);
-    }
-    result.set("theta", numbers(theta));
-    result.set("e", numbers(e));
-    result.set("h", numbers(h));
+    setPatterns(result, horn::HornPatterns(shape, at, kFarField), widest);
     return result;
 }
 
