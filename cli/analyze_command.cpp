@@ -91,9 +91,11 @@ public:
         if (m_at) {
             return *m_at;
         }
-        m_own = {{std::string(ownFrequency),
-                  numberOption(std::string(ownFrequency), "at", m_conventions)}};
-        return m_own;
+        return own(ownFrequency, numberOption(std::string(ownFrequency), "at", m_conventions));
+    }
+    // The same for a design whose frequency has been read already: a batch's row, a sweep's.
+    const Frequencies& frequencies(std::string_view ownFrequency, double value) {
+        return m_at ? *m_at : own(ownFrequency, value);
     }
 
     // Why the horn cannot be analysed at one of the frequencies, or nothing when it can.
@@ -140,6 +142,14 @@ public:
     void start() { m_writer.start(); }
 
 private:
+    // The one frequency of m_own, its text kept in the string of the row before.
+    const Frequencies& own(std::string_view text, double value) {
+        m_own.resize(1);
+        m_own[0].first.assign(text);
+        m_own[0].second = value;
+        return m_own;
+    }
+
     std::optional<std::string> number(double value) const {
         return figureText(value, m_conventions);
     }
@@ -213,19 +223,16 @@ public:
         if (row.outcome->kind != DesignOutcome::Kind::Complete) {
             return;
         }
-        const Message place =
-            tr(m_layout.batch ? N_("row %1: ") : N_("design %1: "), {std::to_string(row.number)});
-        const horn::GeometryResult geometry =
-            designHornOf(row, m_layout.gainInDecibels, m_length, m_analyser.conventions());
+        const horn::GeometryResult geometry = designHornOf(row, m_length, m_language);
         if (!geometry.geometry) {
-            refuse(tr("%1%2", {place.text(), geometryRefusal(geometry).text()}));
+            refuse(row, geometryRefusal(geometry));
             return;
         }
         const horn::HornGeometry& g = *geometry.geometry;
         const horn::HornShape shape{g.a, g.b, g.A, g.B, g.flareLength};
-        const Frequencies& at = m_analyser.frequencies(row.inputs[2]);
+        const Frequencies& at = m_analyser.frequencies(row.inputs[2], row.outcome->inputs.freq);
         if (const std::optional<Message> why = m_analyser.refusal(shape, at)) {
-            refuse(tr("%1%2", {place.text(), why->text()}));
+            refuse(row, *why);
             return;
         }
         m_columns.clear();
@@ -245,16 +252,21 @@ public:
     }
 
     int status() const override { return m_refused ? kExitStopped : kExitComplete; }
+    bool writesResults() const override { return false; }
 
 private:
-    void refuse(const Message& message) {
+    // The row's place before why, as "row 3: " or "design 3: ".
+    void refuse(const DesignRow& row, const Message& why) {
+        const Message place =
+            tr(m_layout.batch ? N_("row %1: ") : N_("design %1: "), {std::to_string(row.number)});
         m_refused = true;
-        writeMessage(m_err, message);
+        writeMessage(m_err, tr("%1%2", {place.text(), why.text()}));
         m_err.flushIfFull();
     }
 
     const OutputLayout& m_layout;
     horn::FlareLength m_length;
+    horn::Language m_language = messageHornLanguage();
     HornAnalyser m_analyser;
     BufferedSink& m_err;
     std::vector<Field> m_columns;

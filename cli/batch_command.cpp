@@ -150,7 +150,7 @@ int runBatch(const Options& options, const NumberConventions& conventions, Envir
     const std::unique_ptr<DesignWriter> writer = makeWriter(header.layout);
     writer->writeHeader();
 
-    DesignEvaluator evaluator(conventions, header.layout.gainInDecibels);
+    DesignEvaluator evaluator(conventions, header.layout.gainInDecibels, writer->writesResults());
     // Analyses refuse a horn of no side; only the window's numbers are noted for it.
     DesignReport report(err, conventions, commandOf(options) == Command::Designs);
     DesignOutcome outcome;

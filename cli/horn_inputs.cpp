@@ -116,10 +116,9 @@ SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions
     return {kExitComplete, geometry.geometry};
 }
 
-horn::GeometryResult designHornOf(const tables::DesignRow& row, bool gainInDecibels,
-                                  horn::FlareLength length, const NumberConventions& conventions) {
-    return horn::hornGeometry(designInputs(row.inputs, gainInDecibels, conventions),
-                              row.outcome->design, length, 1.0, messageHornLanguage());
+horn::GeometryResult designHornOf(const tables::DesignRow& row, horn::FlareLength length,
+                                  horn::Language language) {
+    return horn::hornGeometry(row.outcome->inputs, row.outcome->design, length, 1.0, language);
 }
 
 horn::HornShape givenHorn(const Options& options, const NumberConventions& conventions) {

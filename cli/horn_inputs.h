@@ -47,10 +47,10 @@ SizedHorn sizedHorn(const Options& options, const NumberConventions& conventions
                     horn::FlareLength length, double wall, std::string_view command,
                     MessageId nothingDone, BufferedSink& err);
 
-// The horn of a design that computed all its results, with a wall of 1 mm, in the language of
-// the messages: its geometry, or why it gives none.
-horn::GeometryResult designHornOf(const tables::DesignRow& row, bool gainInDecibels,
-                                  horn::FlareLength length, const NumberConventions& conventions);
+// The horn of a design that computed all its results, from the inputs its outcome read, with a
+// wall of 1 mm: its geometry, or why it gives none in the language given.
+horn::GeometryResult designHornOf(const tables::DesignRow& row, horn::FlareLength length,
+                                  horn::Language language);
 
 // The horn --aperture A,B, --flare P, --a and --b give; throws UsageError for a text that is no
 // number.

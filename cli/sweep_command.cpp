@@ -48,7 +48,7 @@ int runSweep(const Options& options, const NumberConventions& conventions,
                      .decimalSeparator = conventions.decimalSeparator};
     const std::unique_ptr<DesignWriter> writer = makeWriter(layout);
     writer->writeHeader();
-    DesignEvaluator evaluator(conventions, inDecibels);
+    DesignEvaluator evaluator(conventions, inDecibels, writer->writesResults());
     // Analyses refuse a horn of no side; only the window's numbers are noted for it.
     DesignReport report(err, conventions, commandOf(options) == Command::Designs);
     DesignOutcome outcome;

@@ -26,9 +26,11 @@ std::string shortestText(double value, const NumberConventions& conventions) {
     return text;
 }
 
-DesignEvaluator::DesignEvaluator(NumberConventions conventions, bool gainInDecibels)
+DesignEvaluator::DesignEvaluator(NumberConventions conventions, bool gainInDecibels,
+                                 bool resultTexts)
     : m_conventions(std::move(conventions))
-    , m_gainInDecibels(gainInDecibels) {}
+    , m_gainInDecibels(gainInDecibels)
+    , m_resultTexts(resultTexts) {}
 
 const DesignEvaluator::Reading& DesignEvaluator::read(std::size_t input, std::string_view text) {
     Reading& reading = m_readings[input];
@@ -83,12 +85,14 @@ void DesignEvaluator::evaluate(const std::array<std::string_view, kInputCount>& 
     // the cache, and nothing should wait on that.
     const HornInputs inputs = hornInputs(values);
     const HornDesign design = designHorn(inputs);
-    std::array<double, kHornResultCount> results{};
-    const auto done = static_cast<std::size_t>(design.resultsDone);
-    for (std::size_t i = 0; i < done; ++i) {
-        results[i] = design.*kResultColumns[i].value;
+    if (m_resultTexts) {
+        std::array<double, kHornResultCount> results{};
+        const auto done = static_cast<std::size_t>(design.resultsDone);
+        for (std::size_t i = 0; i < done; ++i) {
+            results[i] = design.*kResultColumns[i].value;
+        }
+        outcome.results.write(std::span(results).first(done), m_conventions);
     }
-    outcome.results.write(std::span(results).first(done), m_conventions);
     outcome.design = design;
     outcome.inputs = inputs;
     outcome.kind = design.resultsDone == kHornResultCount ? DesignOutcome::Kind::Complete

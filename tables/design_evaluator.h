@@ -90,7 +90,9 @@ struct DesignOutcome {
 // sweeps repeat most of them from row to row; plain numbers cost less to read again.
 class DesignEvaluator {
 public:
-    DesignEvaluator(NumberConventions conventions, bool gainInDecibels);
+    // Without resultTexts the outcome's results are left unwritten, for the analysis, which
+    // writes figures of its own in their place.
+    DesignEvaluator(NumberConventions conventions, bool gainInDecibels, bool resultTexts = true);
 
     void evaluate(const std::array<std::string_view, kInputCount>& texts, DesignOutcome& outcome);
 
@@ -109,6 +111,7 @@ private:
 
     NumberConventions m_conventions;
     bool m_gainInDecibels;
+    bool m_resultTexts;
     std::array<Reading, kInputCount> m_readings;
 };
 

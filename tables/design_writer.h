@@ -58,6 +58,8 @@ public:
     virtual void write(const DesignRow& row) = 0;
     // The exit status of what the writer itself refused (the analysis of a horn), 0 for none.
     virtual int status() const { return 0; }
+    // Whether the rows' outcomes need their results' texts; the analysis writes its own figures.
+    virtual bool writesResults() const { return true; }
 };
 
 // Makes the writer of a run's rows once the run's layout is known (a batch's from its header);
