@@ -33,7 +33,6 @@ using tables::DesignRow;
 using tables::DesignWriter;
 using tables::Field;
 using tables::figureFields;
-using tables::figureText;
 using tables::Frequencies;
 using tables::frequenciesOf;
 using tables::inputName;
@@ -124,9 +123,9 @@ public:
         return std::nullopt;
     }
 
-    // The horn's rows at every frequency, its own columns first, A, B and P after them.
-    void write(const horn::HornShape& shape, std::vector<Field> columns, const Frequencies& at) {
-        appendShapeFields(shape, m_conventions, columns);
+    // The horn's rows at every frequency, its own columns first, A, B and P added after them.
+    void write(const horn::HornShape& shape, std::vector<Field>& columns, const Frequencies& at) {
+        appendShapeFields(shape, columns);
         for (const auto& [text, frequency] : at) {
             if (m_pattern) {
                 writePatterns(shape, columns, text, frequency);
@@ -150,10 +149,6 @@ private:
         return m_own;
     }
 
-    std::optional<std::string> number(double value) const {
-        return figureText(value, m_conventions);
-    }
-
     void writePatterns(const horn::HornShape& shape, const std::vector<Field>& columns,
                        const std::string& text, double frequency) {
         const horn::HornPatterns patterns(shape, frequency, m_distance);
@@ -162,9 +157,9 @@ private:
             const double theta = horn::patternAngle(i, m_step);
             const horn::PatternLevels levels = patterns.levelsAt(theta);
             m_analysis = {{kAtColumn, text},
-                          {kPatternColumns[0], number(theta)},
-                          {kPatternColumns[1], number(levels.e)},
-                          {kPatternColumns[2], number(levels.h)}};
+                          {kPatternColumns[0], theta},
+                          {kPatternColumns[1], levels.e},
+                          {kPatternColumns[2], levels.h}};
             m_writer.write(columns, m_analysis);
         }
     }
@@ -172,10 +167,10 @@ private:
     void writeFigures(const horn::HornShape& shape, const std::vector<Field>& columns,
                       const std::string& text, double frequency) {
         const horn::HornAnalysis r = horn::analyzeHorn(shape, frequency, m_distance).analysis;
-        figureFields(r, text, m_conventions, m_analysis);
+        figureFields(r, text, m_analysis);
         if (m_dish) {
             tables::appendDishFields(horn::dishFigures(shape, frequency, *m_dish).figures,
-                                     m_conventions, m_analysis);
+                                     m_analysis);
         }
         m_writer.write(columns, m_analysis);
     }
@@ -239,13 +234,12 @@ public:
         if (m_layout.batch) {
             for (std::size_t k = 0; k < m_layout.columns.size(); ++k) {
                 if (!isAnalysisColumn(m_layout.columns[k])) {
-                    m_columns.push_back({{m_layout.columns[k], ""}, std::string(row.fields[k])});
+                    m_columns.push_back({{m_layout.columns[k], ""}, row.fields[k]});
                 }
             }
         } else {
             for (std::size_t i = 0; i < kInputCount; ++i) {
-                m_columns.push_back(
-                    {{inputName(i, m_layout.gainInDecibels), ""}, std::string(row.inputs[i])});
+                m_columns.push_back({{inputName(i, m_layout.gainInDecibels), ""}, row.inputs[i]});
             }
         }
         m_analyser.write(shape, m_columns, at);

@@ -79,21 +79,19 @@ std::optional<double> dishBeside(const Options& options, const NumberConventions
 // at the job's frequency and, for a dish, the dish's figures.
 class JobRows {
 public:
-    JobRows(const tables::OutputDescription& output, const NumberConventions& conventions,
-            BufferedSink& out)
-        : m_conventions(conventions)
-        , m_writer(output, out) {}
+    JobRows(const tables::OutputDescription& output, BufferedSink& out)
+        : m_writer(output, out) {}
 
     void start() { m_writer.start(); }
 
-    void write(std::vector<Field> horn, const horn::HornShape& shape, std::string_view freqText,
+    // horn: the inputs' fields, to which A, B and P are added.
+    void write(std::vector<Field>& horn, const horn::HornShape& shape, std::string_view freqText,
                double freq, std::optional<double> fOverD) {
-        tables::jobRowFields(shape, freqText, freq, fOverD, m_conventions, horn, m_analysis);
+        tables::jobRowFields(shape, freqText, freq, fOverD, horn, m_analysis);
         m_writer.write(horn, m_analysis);
     }
 
 private:
-    NumberConventions m_conventions;
     tables::AnalysisRowWriter m_writer;
     std::vector<Field> m_analysis;
 };
@@ -228,7 +226,7 @@ int runJob(JobKind kind, const Options& options, const NumberConventions& conven
         throw UsageError(tr("--export writes one job's horn, not a list or a range"));
     }
     const bool single = total == 1;
-    JobRows rows(outputOf(options, conventions), conventions, out);
+    JobRows rows(outputOf(options, conventions), out);
     JobReport report(err);
     std::vector<std::uint64_t> index(inputs.size(), 0);
     std::vector<std::string> texts(inputs.size());
@@ -336,7 +334,7 @@ int runJobBatch(JobKind kind, const Options& options, const NumberConventions& c
             kept.push_back(k);
         }
     }
-    JobRows rows(output, conventions, out);
+    JobRows rows(output, out);
     rows.start();
     JobReport report(err);
     tables::Record record;
@@ -373,7 +371,7 @@ int runJobBatch(JobKind kind, const Options& options, const NumberConventions& c
         noteJobSlips(values, views, N_("row %1: "), record.line, conventions);
         fields.clear();
         for (std::size_t k : kept) {
-            fields.push_back({{header[k], ""}, std::string(record.fields[k])});
+            fields.push_back({{header[k], ""}, record.fields[k]});
         }
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             if (!where[i]) {

@@ -2,6 +2,7 @@
 
 #include "tables/decimal_range.h"
 #include "tables/escaping.h"
+#include "tables/line_buffer.h"
 #include "tables/value_list.h"
 #include "tables/visible_text.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -27,28 +30,94 @@ std::optional<std::string> figureText(std::optional<double> value,
     return formatNumber(*value, conventions);
 }
 
-void appendShapeFields(const horn::HornShape& shape, const NumberConventions& conventions,
-                       std::vector<Field>& fields) {
-    fields.push_back({{"A", "mm"}, figureText(shape.A, conventions)});
-    fields.push_back({{"B", "mm"}, figureText(shape.B, conventions)});
-    fields.push_back({{"P", "mm"}, figureText(shape.flare, conventions)});
+std::string fieldText(const Field& field, const NumberConventions& conventions) {
+    switch (field.kind) {
+    case Field::Kind::Empty:
+        return {};
+    case Field::Kind::Text:
+        return std::string(field.text);
+    case Field::Kind::Number:
+        return *figureText(field.number, conventions);
+    }
+    return {};
 }
 
-void figureFields(const horn::HornAnalysis& analysis, const std::string& atText,
-                  const NumberConventions& conventions, std::vector<Field>& fields) {
-    fields.clear();
-    fields.emplace_back(kAtColumn, atText);
-    for (const horn::AnalysisColumn& column : horn::kAnalysisColumns) {
-        fields.emplace_back(Column{column.name, column.unit},
-                            figureText(column.value(analysis), conventions));
+FieldTexts::FieldTexts(std::string_view decimalSeparator) {
+    m_conventions.decimalSeparator = decimalSeparator;
+}
+
+void FieldTexts::update(std::span<const Field> fields) {
+    m_numbers.clear();
+    for (const Field& field : fields) {
+        if (field.kind == Field::Kind::Number && !std::isinf(field.number)) {
+            m_numbers.push_back(field.number);
+        }
+    }
+    // Compared as bits: a NaN is the same NaN again, and -0 and 0, which differ, both give "0".
+    if (m_numbers.size() != m_formatted.size() ||
+        std::memcmp(m_numbers.data(), m_formatted.data(), m_numbers.size() * sizeof(double)) != 0) {
+        m_formatted.swap(m_numbers);
+        format();
+    }
+    m_texts.resize(fields.size());
+    std::size_t number = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Field& field = fields[i];
+        switch (field.kind) {
+        case Field::Kind::Empty:
+            m_texts[i].reset();
+            break;
+        case Field::Kind::Text:
+            m_texts[i] = field.text;
+            break;
+        case Field::Kind::Number:
+            if (std::isinf(field.number)) {
+                m_texts[i] = field.number < 0 ? "-inf" : "inf";
+            } else if (!m_longTexts.empty()) {
+                m_texts[i] = m_longTexts[number++];
+            } else {
+                m_texts[i] = std::string_view(&m_blocks[number * kFormattedNumberCapacity],
+                                              m_lengths[number]);
+                ++number;
+            }
+            break;
+        }
     }
 }
 
-void appendDishFields(const horn::DishFigures& figures, const NumberConventions& conventions,
-                      std::vector<Field>& fields) {
+void FieldTexts::format() {
+    m_blocks.resize(m_formatted.size() * kFormattedNumberCapacity);
+    m_lengths.resize(m_formatted.size());
+    m_longTexts.clear();
+    try {
+        formatNumbers(m_formatted, m_blocks.data(), m_lengths.data(), m_conventions);
+    } catch (const std::length_error&) {
+        // A decimal separator too long for a block: each number as formatNumber writes it.
+        for (double value : m_formatted) {
+            m_longTexts.push_back(formatNumber(value, m_conventions));
+        }
+    }
+}
+
+void appendShapeFields(const horn::HornShape& shape, std::vector<Field>& fields) {
+    fields.emplace_back(Column{"A", "mm"}, shape.A);
+    fields.emplace_back(Column{"B", "mm"}, shape.B);
+    fields.emplace_back(Column{"P", "mm"}, shape.flare);
+}
+
+void figureFields(const horn::HornAnalysis& analysis, std::string_view atText,
+                  std::vector<Field>& fields) {
+    fields.clear();
+    fields.emplace_back(kAtColumn, atText);
+    for (const horn::AnalysisColumn& column : horn::kAnalysisColumns) {
+        fields.emplace_back(Column{column.name, column.unit}, column.value(analysis));
+    }
+}
+
+void appendDishFields(const horn::DishFigures& figures, std::vector<Field>& fields) {
     for (const horn::DishColumn& column : horn::kDishColumns) {
         fields.emplace_back(Column{column.name, column.unit},
-                            figureText(figures.*column.value, conventions));
+                            std::optional<double>(figures.*column.value));
     }
 }
 
@@ -114,35 +183,72 @@ std::size_t displayWidth(std::string_view text) {
     return width;
 }
 
-// The fields of a CSV line, the names or the values, each quoted where it needs quotes.
+// The characters of every number's text but its decimal separator.
+constexpr std::string_view kNumberCharacters = "0123456789+-Einf";
+
+// Whether a number's text can need quotes in CSV.
+bool numbersNeedQuotes(std::string_view decimalSeparator, char delimiter) {
+    return needsQuotes(std::string(kNumberCharacters).append(decimalSeparator), delimiter);
+}
+
+// The most bytes a field's text takes in a line.
+std::size_t textBytes(const std::optional<std::string_view>& text) {
+    return text ? text->size() : 0;
+}
+
+// The fields of a CSV line, the names or the values, each quoted where it needs quotes; a
+// number only where quoteNumbers says it can need them.
 template <typename Out>
-void appendCsvLine(Out& out, std::span<const Field> horn, std::span<const Field> analysis,
-                   char delimiter, bool names) {
-    bool first = true;
-    for (const std::span<const Field> part : {horn, analysis}) {
-        for (const Field& field : part) {
-            if (!first) {
-                out.append(delimiter);
-            }
-            first = false;
-            appendCsvField(
-                out,
-                names ? field.first.name
-                      : (field.second ? std::string_view(*field.second) : std::string_view()),
-                delimiter);
+void appendCsvFields(Out& out, std::span<const Field> fields, const FieldTexts& texts,
+                     char delimiter, bool names, bool quoteNumbers, bool& first) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!first) {
+            out.append(delimiter);
+        }
+        first = false;
+        if (names) {
+            appendCsvField(out, fields[i].column.name, delimiter);
+        } else if (fields[i].kind == Field::Kind::Number && !quoteNumbers) {
+            out.append(*texts[i]);
+        } else if (texts[i]) {
+            appendCsvField(out, *texts[i], delimiter);
         }
     }
-    out.append('\n');
+}
+
+// The most bytes a CSV line of the fields takes: each of them quoted, its quotes doubled, and
+// the delimiter after it; then the line end.
+std::size_t mostCsvLineBytes(std::span<const Field> fields, const FieldTexts& texts, bool names) {
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        most += names ? mostCsvBytes(fields[i].column.name) : 2 * textBytes(texts[i]) + 3;
+    }
+    return most;
 }
 
 } // namespace
 
 std::string csvLine(std::span<const Field> horn, std::span<const Field> analysis, char delimiter,
-                    bool names) {
+                    bool names, const NumberConventions& conventions) {
+    FieldTexts hornTexts(conventions.decimalSeparator);
+    FieldTexts analysisTexts(conventions.decimalSeparator);
+    hornTexts.update(horn);
+    analysisTexts.update(analysis);
+    const bool quoteNumbers = numbersNeedQuotes(conventions.decimalSeparator, delimiter);
     StringOut line;
-    appendCsvLine(line, horn, analysis, delimiter, names);
+    bool first = true;
+    appendCsvFields(line, horn, hornTexts, delimiter, names, quoteNumbers, first);
+    appendCsvFields(line, analysis, analysisTexts, delimiter, names, quoteNumbers, first);
+    line.append('\n');
     return line.text;
 }
+
+AnalysisRowWriter::AnalysisRowWriter(OutputDescription output, BufferedSink& out)
+    : m_output(std::move(output))
+    , m_out(out)
+    , m_quoteNumbers(numbersNeedQuotes(m_output.decimalSeparator, m_output.delimiter))
+    , m_hornTexts(m_output.decimalSeparator)
+    , m_analysisTexts(m_output.decimalSeparator) {}
 
 void AnalysisRowWriter::start() {
     if (m_output.format == OutputFormat::Csv && m_output.byteOrderMark) {
@@ -151,6 +257,8 @@ void AnalysisRowWriter::start() {
 }
 
 void AnalysisRowWriter::write(std::span<const Field> horn, std::span<const Field> analysis) {
+    m_hornTexts.update(horn);
+    m_analysisTexts.update(analysis);
     switch (m_output.format) {
     case OutputFormat::Csv:
         writeCsv(horn, analysis);
@@ -167,36 +275,77 @@ void AnalysisRowWriter::write(std::span<const Field> horn, std::span<const Field
 }
 
 void AnalysisRowWriter::writeCsv(std::span<const Field> horn, std::span<const Field> analysis) {
-    if (m_rows == 0) {
-        appendCsvLine(m_out, horn, analysis, m_output.delimiter, true);
+    const char delimiter = m_output.delimiter;
+    for (const bool names : {true, false}) {
+        if (names && m_rows > 0) {
+            continue;
+        }
+        LineBuffer line(m_out, mostCsvLineBytes(horn, m_hornTexts, names) +
+                                   mostCsvLineBytes(analysis, m_analysisTexts, names) + 1);
+        bool first = true;
+        appendCsvFields(line, horn, m_hornTexts, delimiter, names, m_quoteNumbers, first);
+        appendCsvFields(line, analysis, m_analysisTexts, delimiter, names, m_quoteNumbers, first);
+        line.append('\n');
+        line.commit();
     }
-    appendCsvLine(m_out, horn, analysis, m_output.delimiter, false);
 }
 
 void AnalysisRowWriter::writeJson(std::span<const Field> horn, std::span<const Field> analysis) {
-    const auto object = [&](std::string_view key, std::span<const Field> fields) {
-        m_out.append('"');
-        m_out.append(key);
-        m_out.append("\":{");
+    // The braces, the two keys and the line end, then for each field its name and text (or
+    // null), a colon and a comma.
+    std::size_t most = 32;
+    const auto count = [&most](std::span<const Field> fields, const FieldTexts& texts) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            most +=
+                mostJsonBytes(fields[i].column.name) + mostJsonBytes(texts[i].value_or("null")) + 2;
+        }
+    };
+    count(horn, m_hornTexts);
+    count(analysis, m_analysisTexts);
+    LineBuffer line(m_out, most);
+    const auto object = [&](std::string_view key, std::span<const Field> fields,
+                            const FieldTexts& texts) {
+        line.append('"', key, std::string_view("\":{"));
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) {
-                m_out.append(',');
+                line.append(',');
             }
-            appendJsonString(m_out, fields[i].first.name);
-            m_out.append(':');
-            if (fields[i].second) {
-                appendJsonString(m_out, *fields[i].second);
+            appendJsonString(line, fields[i].column.name);
+            line.append(':');
+            if (texts[i]) {
+                appendJsonString(line, *texts[i]);
             } else {
-                m_out.append("null");
+                line.append(std::string_view("null"));
             }
         }
-        m_out.append('}');
+        line.append('}');
     };
-    m_out.append('{');
-    object("horn", horn);
-    m_out.append(',');
-    object("analysis", analysis);
-    m_out.append("}\n");
+    line.append('{');
+    object("horn", horn, m_hornTexts);
+    line.append(',');
+    object("analysis", analysis, m_analysisTexts);
+    line.append(std::string_view("}\n"));
+    line.commit();
+}
+
+void AnalysisRowWriter::label(std::span<const Field> analysis) {
+    const bool same = m_labels.size() == analysis.size() &&
+                      std::equal(analysis.begin(), analysis.end(), m_labels.begin(),
+                                 [](const Field& field, const Label& label) {
+                                     return field.column.name == label.column;
+                                 });
+    if (same) {
+        return;
+    }
+    m_labels.clear();
+    // At least the English names' 15 letters, so that English output keeps its one layout.
+    m_widest = 15;
+    for (const Field& field : analysis) {
+        auto [text, unit] = figureLabel(field.column);
+        const std::size_t width = displayWidth(text);
+        m_widest = std::max(m_widest, width);
+        m_labels.push_back({field.column.name, std::move(text), unit, width});
+    }
 }
 
 void AnalysisRowWriter::writeText(std::span<const Field> horn, std::span<const Field> analysis) {
@@ -205,29 +354,26 @@ void AnalysisRowWriter::writeText(std::span<const Field> horn, std::span<const F
     }
     for (std::size_t i = 0; i < horn.size(); ++i) {
         m_out.append(i == 0 ? "" : " ");
-        appendVisible(m_out, horn[i].first.name, true);
+        appendVisible(m_out, horn[i].column.name, true);
         m_out.append('=');
-        appendVisible(m_out, horn[i].second.value_or(""), true);
+        appendVisible(m_out, m_hornTexts[i].value_or(""), true);
     }
     m_out.append('\n');
     // The labels in a column as wide as the widest and one more; the degree sign follows its
     // number, other units stand apart.
-    // At least the English names' 15 letters, so that English output keeps its one layout.
-    std::size_t widest = 15;
-    for (const Field& field : analysis) {
-        widest = std::max(widest, displayWidth(figureLabel(field.first).first));
-    }
-    for (const Field& field : analysis) {
-        const auto [label, unit] = figureLabel(field.first);
+    label(analysis);
+    for (std::size_t i = 0; i < analysis.size(); ++i) {
+        const Label& label = m_labels[i];
+        const std::optional<std::string_view>& text = m_analysisTexts[i];
         m_out.append("  ");
-        m_out.append(label);
-        m_out.append(std::string(widest + 1 - displayWidth(label), ' '));
-        appendVisible(m_out, field.second.value_or("-"), true);
-        if (field.second && !unit.empty()) {
-            if (unit != "°") {
+        m_out.append(label.text);
+        m_out.append(std::string(m_widest + 1 - label.width, ' '));
+        appendVisible(m_out, text.value_or("-"), true);
+        if (text && !label.unit.empty()) {
+            if (label.unit != "°") {
                 m_out.append(' ');
             }
-            m_out.append(unit);
+            m_out.append(label.unit);
         }
         m_out.append('\n');
     }

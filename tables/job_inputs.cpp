@@ -3,8 +3,8 @@
 #include "tables/blanks.h"
 
 #include "calc/decibels.h"
-#include "calc/named_values.h"
 #include "calc/exact_decimal.h"
+#include "calc/named_values.h"
 #include "horn/dish_feed.h"
 
 #include <limits>
@@ -128,13 +128,12 @@ horn::JobOutcome sizeJob(JobKind kind, const JobValues& values, horn::PhaseConst
 }
 
 void jobRowFields(const horn::HornShape& shape, std::string_view freqText, double freq,
-                  std::optional<double> fOverD, const NumberConventions& conventions,
-                  std::vector<Field>& horn, std::vector<Field>& analysis) {
-    appendShapeFields(shape, conventions, horn);
-    figureFields(horn::analyzeHorn(shape, freq, kFarField).analysis, std::string(freqText),
-                 conventions, analysis);
+                  std::optional<double> fOverD, std::vector<Field>& horn,
+                  std::vector<Field>& analysis) {
+    appendShapeFields(shape, horn);
+    figureFields(horn::analyzeHorn(shape, freq, kFarField).analysis, freqText, analysis);
     if (fOverD) {
-        appendDishFields(horn::dishFigures(shape, freq, *fOverD).figures, conventions, analysis);
+        appendDishFields(horn::dishFigures(shape, freq, *fOverD).figures, analysis);
     }
 }
 

@@ -64,7 +64,7 @@ horn::JobOutcome sizeJob(JobKind kind, const JobValues& values, horn::PhaseConst
 // analysis at the job's frequency (its text as given) with, for a dish of focal ratio fOverD,
 // the dish's figures, in analysis.
 void jobRowFields(const horn::HornShape& shape, std::string_view freqText, double freq,
-                  std::optional<double> fOverD, const NumberConventions& conventions,
-                  std::vector<Field>& horn, std::vector<Field>& analysis);
+                  std::optional<double> fOverD, std::vector<Field>& horn,
+                  std::vector<Field>& analysis);
 
 } // namespace varnoke::tables

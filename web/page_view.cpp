@@ -484,17 +484,17 @@ val analyse(const val& texts, const val& conventions, const std::string& bandTex
     }
     std::vector<tables::Field> figures;
     tables::figureFields(horn::analyzeHorn(*shape, at, request.distance).analysis, designFrequency,
-                         scriptConventions(), figures);
+                         figures);
     // In Chinese, as the page is; the CSV's column beside each, which 下载 CSV names it by.
     const MessageLanguageScope chinese("zh");
     val table = val::array();
     for (const tables::Field& field : figures) {
-        const auto [label, unit] = tables::figureLabel(field.first);
+        const auto [label, unit] = tables::figureLabel(field.column);
         val row = val::object();
         row.set("name", label);
-        row.set("column", std::string(field.first.name));
+        row.set("column", std::string(field.column.name));
         row.set("unit", std::string(unit));
-        row.set("text", field.second.value_or(""));
+        row.set("text", tables::fieldText(field, scriptConventions()));
         table.call<void>("push", row);
     }
     result.set("table", table);
@@ -515,20 +515,24 @@ val analysisCsv(const val& texts, const val& conventions, const std::string& ban
         return request.failure;
     }
     const NumberConventions script = scriptConventions();
+    std::vector<std::string> inputTexts;
     std::vector<tables::Field> hornFields;
     for (std::size_t i = 0; i < kInputColumns.size(); ++i) {
-        hornFields.push_back({{kInputColumns[i].name, ""}, texts[i].as<std::string>()});
+        inputTexts.push_back(texts[i].as<std::string>());
     }
-    tables::appendShapeFields(*shape, script, hornFields);
+    for (std::size_t i = 0; i < kInputColumns.size(); ++i) {
+        hornFields.push_back({{kInputColumns[i].name, ""}, inputTexts[i]});
+    }
+    tables::appendShapeFields(*shape, hornFields);
     std::vector<tables::Field> figures;
     std::string csv;
     for (const auto& [text, value] : request.band) {
         tables::figureFields(horn::analyzeHorn(*shape, value, request.distance).analysis, text,
-                             script, figures);
+                             figures);
         if (csv.empty()) {
-            csv = tables::csvLine(hornFields, figures, ',', true);
+            csv = tables::csvLine(hornFields, figures, ',', true, script);
         }
-        csv += tables::csvLine(hornFields, figures, ',', false);
+        csv += tables::csvLine(hornFields, figures, ',', false, script);
     }
     val result = val::object();
     result.set("csv", csv);
@@ -639,8 +643,7 @@ std::pair<std::vector<tables::Field>, std::vector<tables::Field>> jobRow(const P
     std::vector<tables::Field> figures;
     const std::optional<double> fOverD =
         job.kind == tables::JobKind::Dish ? std::optional(job.values.fOverD) : std::nullopt;
-    tables::jobRowFields(job.outcome.horn, job.texts[2], job.values.freq, fOverD,
-                         scriptConventions(), inputs, figures);
+    tables::jobRowFields(job.outcome.horn, job.texts[2], job.values.freq, fOverD, inputs, figures);
     return {std::move(inputs), std::move(figures)};
 }
 
@@ -648,12 +651,12 @@ val fieldRows(std::span<const tables::Field> fields) {
     const MessageLanguageScope chinese("zh");
     val rows = val::array();
     for (const tables::Field& field : fields) {
-        const auto [label, unit] = tables::figureLabel(field.first);
+        const auto [label, unit] = tables::figureLabel(field.column);
         val row = val::object();
         row.set("name", label);
-        row.set("column", std::string(field.first.name));
+        row.set("column", std::string(field.column.name));
         row.set("unit", std::string(unit));
-        row.set("text", field.second.value_or(""));
+        row.set("text", tables::fieldText(field, scriptConventions()));
         rows.call<void>("push", row);
     }
     return rows;
@@ -674,8 +677,8 @@ val sizeJobHorn(const val& windowTexts, const val& conventions, const val& job) 
     const std::span<const tables::Field> row(inputs);
     result.set("horn", fieldRows(row.subspan(read.inputs.size())));
     result.set("table", fieldRows(figures));
-    result.set("csv", tables::csvLine(inputs, figures, ',', true) +
-                          tables::csvLine(inputs, figures, ',', false));
+    result.set("csv", tables::csvLine(inputs, figures, ',', true, scriptConventions()) +
+                          tables::csvLine(inputs, figures, ',', false, scriptConventions()));
 
     const horn::HornShape& shape = read.outcome.horn;
     const double at = read.values.freq;
