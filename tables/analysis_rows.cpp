@@ -10,7 +10,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -54,8 +55,11 @@ void FieldTexts::update(std::span<const Field> fields) {
         }
     }
     // Compared as bits: a NaN is the same NaN again, and -0 and 0, which differ, both give "0".
-    if (m_numbers.size() != m_formatted.size() ||
-        std::memcmp(m_numbers.data(), m_formatted.data(), m_numbers.size() * sizeof(double)) != 0) {
+    const auto sameBits = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    if (!std::equal(m_numbers.begin(), m_numbers.end(), m_formatted.begin(), m_formatted.end(),
+                    sameBits)) {
         m_formatted.swap(m_numbers);
         format();
     }
