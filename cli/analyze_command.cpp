@@ -126,11 +126,12 @@ public:
     // The horn's rows at every frequency, its own columns first, A, B and P added after them.
     void write(const horn::HornShape& shape, std::vector<Field>& columns, const Frequencies& at) {
         appendShapeFields(shape, columns);
+        m_writer.setHorn(columns);
         for (const auto& [text, frequency] : at) {
             if (m_pattern) {
-                writePatterns(shape, columns, text, frequency);
+                writePatterns(shape, text, frequency);
             } else {
-                writeFigures(shape, columns, text, frequency);
+                writeFigures(shape, text, frequency);
             }
         }
     }
@@ -149,8 +150,7 @@ private:
         return m_own;
     }
 
-    void writePatterns(const horn::HornShape& shape, const std::vector<Field>& columns,
-                       const std::string& text, double frequency) {
+    void writePatterns(const horn::HornShape& shape, const std::string& text, double frequency) {
         const horn::HornPatterns patterns(shape, frequency, m_distance);
         const std::uint64_t rows = horn::patternRows(m_step);
         for (std::uint64_t i = 0; i < rows; ++i) {
@@ -160,19 +160,18 @@ private:
                           {kPatternColumns[0], theta},
                           {kPatternColumns[1], levels.e},
                           {kPatternColumns[2], levels.h}};
-            m_writer.write(columns, m_analysis);
+            m_writer.write(m_analysis);
         }
     }
 
-    void writeFigures(const horn::HornShape& shape, const std::vector<Field>& columns,
-                      const std::string& text, double frequency) {
+    void writeFigures(const horn::HornShape& shape, const std::string& text, double frequency) {
         const horn::HornAnalysis r = horn::analyzeHorn(shape, frequency, m_distance).analysis;
         figureFields(r, text, m_analysis);
         if (m_dish) {
             tables::appendDishFields(horn::dishFigures(shape, frequency, *m_dish).figures,
                                      m_analysis);
         }
-        m_writer.write(columns, m_analysis);
+        m_writer.write(m_analysis);
     }
 
     NumberConventions m_conventions;

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -54,15 +52,7 @@ void FieldTexts::update(std::span<const Field> fields) {
             m_numbers.push_back(field.number);
         }
     }
-    // Compared as bits: a NaN is the same NaN again, and -0 and 0, which differ, both give "0".
-    const auto sameBits = [](double a, double b) {
-        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-    };
-    if (!std::equal(m_numbers.begin(), m_numbers.end(), m_formatted.begin(), m_formatted.end(),
-                    sameBits)) {
-        m_formatted.swap(m_numbers);
-        format();
-    }
+    format();
     m_texts.resize(fields.size());
     std::size_t number = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -90,14 +80,14 @@ void FieldTexts::update(std::span<const Field> fields) {
 }
 
 void FieldTexts::format() {
-    m_blocks.resize(m_formatted.size() * kFormattedNumberCapacity);
-    m_lengths.resize(m_formatted.size());
+    m_blocks.resize(m_numbers.size() * kFormattedNumberCapacity);
+    m_lengths.resize(m_numbers.size());
     m_longTexts.clear();
     try {
-        formatNumbers(m_formatted, m_blocks.data(), m_lengths.data(), m_conventions);
+        formatNumbers(m_numbers, m_blocks.data(), m_lengths.data(), m_conventions);
     } catch (const std::length_error&) {
         // A decimal separator too long for a block: each number as formatNumber writes it.
-        for (double value : m_formatted) {
+        for (double value : m_numbers) {
             m_longTexts.push_back(formatNumber(value, m_conventions));
         }
     }
@@ -260,75 +250,123 @@ void AnalysisRowWriter::start() {
     }
 }
 
-void AnalysisRowWriter::write(std::span<const Field> horn, std::span<const Field> analysis) {
+void AnalysisRowWriter::setHorn(std::span<const Field> horn) {
     m_hornTexts.update(horn);
+    m_hornEmpty = horn.empty();
+    std::string& line = m_hornLine.text;
+    line.clear();
+    switch (m_output.format) {
+    case OutputFormat::Csv: {
+        // Each field and the delimiter after it, before the analysis's first.
+        bool first = true;
+        appendCsvFields(m_hornLine, horn, m_hornTexts, m_output.delimiter, false, m_quoteNumbers,
+                        first);
+        if (!horn.empty()) {
+            line += m_output.delimiter;
+        }
+        if (m_rows == 0) {
+            m_hornNames.text.clear();
+            first = true;
+            appendCsvFields(m_hornNames, horn, m_hornTexts, m_output.delimiter, true,
+                            m_quoteNumbers, first);
+        }
+        break;
+    }
+    case OutputFormat::Json:
+        line += "{\"horn\":{";
+        for (std::size_t i = 0; i < horn.size(); ++i) {
+            if (i > 0) {
+                line += ',';
+            }
+            appendJsonString(m_hornLine, horn[i].column.name);
+            line += ':';
+            if (m_hornTexts[i]) {
+                appendJsonString(m_hornLine, *m_hornTexts[i]);
+            } else {
+                line += "null";
+            }
+        }
+        line += "},\"analysis\":{";
+        break;
+    case OutputFormat::Text:
+        for (std::size_t i = 0; i < horn.size(); ++i) {
+            line += i == 0 ? "" : " ";
+            appendVisible(m_hornLine, horn[i].column.name, true);
+            line += '=';
+            appendVisible(m_hornLine, m_hornTexts[i].value_or(""), true);
+        }
+        line += '\n';
+        break;
+    }
+}
+
+void AnalysisRowWriter::write(std::span<const Field> horn, std::span<const Field> analysis) {
+    setHorn(horn);
+    write(analysis);
+}
+
+void AnalysisRowWriter::write(std::span<const Field> analysis) {
     m_analysisTexts.update(analysis);
     switch (m_output.format) {
     case OutputFormat::Csv:
-        writeCsv(horn, analysis);
+        writeCsv(analysis);
         break;
     case OutputFormat::Json:
-        writeJson(horn, analysis);
+        writeJson(analysis);
         break;
     case OutputFormat::Text:
-        writeText(horn, analysis);
+        writeText(analysis);
         break;
     }
     ++m_rows;
     m_out.flushIfFull();
 }
 
-void AnalysisRowWriter::writeCsv(std::span<const Field> horn, std::span<const Field> analysis) {
+void AnalysisRowWriter::writeCsv(std::span<const Field> analysis) {
     const char delimiter = m_output.delimiter;
-    for (const bool names : {true, false}) {
-        if (names && m_rows > 0) {
-            continue;
-        }
-        LineBuffer line(m_out, mostCsvLineBytes(horn, m_hornTexts, names) +
-                                   mostCsvLineBytes(analysis, m_analysisTexts, names) + 1);
+    const auto writeLine = [&](std::string_view horn, bool names) {
+        LineBuffer line(m_out,
+                        horn.size() + mostCsvLineBytes(analysis, m_analysisTexts, names) + 1);
+        // The horn's part ends in a delimiter, unless no field follows it.
+        line.append(analysis.empty() && !horn.empty() ? horn.substr(0, horn.size() - 1) : horn);
         bool first = true;
-        appendCsvFields(line, horn, m_hornTexts, delimiter, names, m_quoteNumbers, first);
         appendCsvFields(line, analysis, m_analysisTexts, delimiter, names, m_quoteNumbers, first);
         line.append('\n');
         line.commit();
+    };
+    if (m_rows == 0) {
+        std::string names = m_hornNames.text;
+        if (!m_hornEmpty) {
+            names += delimiter;
+        }
+        writeLine(names, true);
     }
+    writeLine(m_hornLine.text, false);
 }
 
-void AnalysisRowWriter::writeJson(std::span<const Field> horn, std::span<const Field> analysis) {
-    // The braces, the two keys and the line end, then for each field its name and text (or
-    // null), a colon and a comma.
-    std::size_t most = 32;
-    const auto count = [&most](std::span<const Field> fields, const FieldTexts& texts) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            most +=
-                mostJsonBytes(fields[i].column.name) + mostJsonBytes(texts[i].value_or("null")) + 2;
-        }
-    };
-    count(horn, m_hornTexts);
-    count(analysis, m_analysisTexts);
+void AnalysisRowWriter::writeJson(std::span<const Field> analysis) {
+    // The horn's part, then for each field its name and text (or null), a colon and a comma,
+    // and the braces and line end.
+    std::size_t most = m_hornLine.text.size() + 3;
+    for (std::size_t i = 0; i < analysis.size(); ++i) {
+        most += mostJsonBytes(analysis[i].column.name) +
+                mostJsonBytes(m_analysisTexts[i].value_or("null")) + 2;
+    }
     LineBuffer line(m_out, most);
-    const auto object = [&](std::string_view key, std::span<const Field> fields,
-                            const FieldTexts& texts) {
-        line.append('"', key, std::string_view("\":{"));
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) {
-                line.append(',');
-            }
-            appendJsonString(line, fields[i].column.name);
-            line.append(':');
-            if (texts[i]) {
-                appendJsonString(line, *texts[i]);
-            } else {
-                line.append(std::string_view("null"));
-            }
+    line.append(std::string_view(m_hornLine.text));
+    for (std::size_t i = 0; i < analysis.size(); ++i) {
+        if (i > 0) {
+            line.append(',');
         }
-        line.append('}');
-    };
-    line.append('{');
-    object("horn", horn, m_hornTexts);
-    line.append(',');
-    object("analysis", analysis, m_analysisTexts);
-    line.append(std::string_view("}\n"));
+        appendJsonString(line, analysis[i].column.name);
+        line.append(':');
+        if (m_analysisTexts[i]) {
+            appendJsonString(line, *m_analysisTexts[i]);
+        } else {
+            line.append(std::string_view("null"));
+        }
+    }
+    line.append(std::string_view("}}\n"));
     line.commit();
 }
 
@@ -352,17 +390,11 @@ void AnalysisRowWriter::label(std::span<const Field> analysis) {
     }
 }
 
-void AnalysisRowWriter::writeText(std::span<const Field> horn, std::span<const Field> analysis) {
+void AnalysisRowWriter::writeText(std::span<const Field> analysis) {
     if (m_rows > 0) {
         m_out.append('\n');
     }
-    for (std::size_t i = 0; i < horn.size(); ++i) {
-        m_out.append(i == 0 ? "" : " ");
-        appendVisible(m_out, horn[i].column.name, true);
-        m_out.append('=');
-        appendVisible(m_out, m_hornTexts[i].value_or(""), true);
-    }
-    m_out.append('\n');
+    m_out.append(m_hornLine.text);
     // The labels in a column as wide as the widest and one more; the degree sign follows its
     // number, other units stand apart.
     label(analysis);

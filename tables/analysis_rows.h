@@ -5,6 +5,7 @@
 
 #include "tables/design_writer.h"
 #include "tables/io.h"
+#include "tables/visible_text.h"
 
 #include "calc/conversions.h"
 #include "horn/dish_feed.h"
@@ -67,9 +68,8 @@ std::optional<std::string> figureText(std::optional<double> value,
 // A field's text, as the rows write it: empty for an empty figure.
 std::string fieldText(const Field& field, const NumberConventions& conventions);
 
-// The texts of a row's fields, each number's as figureText spells it. The numbers are formatted
-// together, into blocks that every row reuses, and only when one differs from the number at its
-// place in the row before: the horn's A, B and P repeat down a band or a pattern.
+// The texts of a row's fields, each number's as figureText spells it, all of them formatted
+// together into blocks that every row reuses.
 class FieldTexts {
 public:
     explicit FieldTexts(std::string_view decimalSeparator);
@@ -85,9 +85,8 @@ private:
     void format();
 
     NumberConventions m_conventions;
-    // The finite numbers of the fields, in their order, and of the fields before.
+    // The finite numbers of the fields, in their order.
     std::vector<double> m_numbers;
-    std::vector<double> m_formatted;
     std::vector<char> m_blocks;
     std::vector<std::size_t> m_lengths;
     // For decimal separators too long for the blocks, which no locale has.
@@ -125,8 +124,13 @@ public:
 
     // The byte-order mark, where the description asks for one in CSV; before the first row.
     void start();
-    // One row: the horn's columns, then the analysis's at one frequency or angle, its numbers in
-    // the description's decimal separator.
+    // The horn's columns of the rows that follow, until the next call: written out once for
+    // all of them, a band's or a pattern's, so that their texts need not outlive the call.
+    void setHorn(std::span<const Field> horn);
+    // One row: the horn's columns set last, then the analysis's at one frequency or angle, its
+    // numbers in the description's decimal separator.
+    void write(std::span<const Field> analysis);
+    // A row of a horn of its own: setHorn, then write.
     void write(std::span<const Field> horn, std::span<const Field> analysis);
 
 private:
@@ -138,9 +142,9 @@ private:
         std::size_t width = 0;
     };
 
-    void writeCsv(std::span<const Field> horn, std::span<const Field> analysis);
-    void writeJson(std::span<const Field> horn, std::span<const Field> analysis);
-    void writeText(std::span<const Field> horn, std::span<const Field> analysis);
+    void writeCsv(std::span<const Field> analysis);
+    void writeJson(std::span<const Field> analysis);
+    void writeText(std::span<const Field> analysis);
     // The labels of the analysis's columns, made again only where the columns differ from the
     // row before's.
     void label(std::span<const Field> analysis);
@@ -152,6 +156,10 @@ private:
     bool m_quoteNumbers;
     FieldTexts m_hornTexts;
     FieldTexts m_analysisTexts;
+    // The horn's part of every row in the format, and for CSV its header's part.
+    StringOut m_hornLine;
+    StringOut m_hornNames;
+    bool m_hornEmpty = true;
     std::vector<Label> m_labels;
     std::size_t m_widest = 0;
     std::size_t m_rows = 0;
