@@ -72,6 +72,8 @@ public:
         m_writer.write(horn, analysis);
     }
 
+    AnalysisRowWriter& writer() { return m_writer; }
+
     std::string text() {
         m_buffer.flush();
         return m_sink.text;
@@ -92,8 +94,8 @@ OutputDescription described(OutputFormat format, char delimiter = ',',
 }
 
 // The row of one known value: the horn's column holds it, the analysis holds it, its negative,
-// an empty figure and both infinities. Each row is written twice, so that the second one's
-// numbers repeat the first's.
+// an empty figure and both infinities. Each row is written twice, through blocks that the rows
+// before have filled.
 struct KnownRow {
     std::vector<Field> horn;
     std::vector<Field> analysis;
@@ -239,6 +241,39 @@ TEST(AnalysisRowsTest, ThePagesCsvLinesAreTheProgramsRows) {
     }
     EXPECT_EQ(csvLine(horns[0], analysis, ',', false, {}),
               "\"say \"\"hi\"\", ok\",135,8.2,0.333333333333333,,-inf\n");
+}
+
+// A horn set once for its rows gives the rows that each written with it gives, in every format;
+// its texts are its own once set, and the rows that follow do not see them change.
+TEST(AnalysisRowsTest, AHornSetOnceIsWrittenOnEachOfItsRows) {
+    const std::vector<Field> band[] = {
+        {{kAtColumn, "8"}, {kFigure, 1.5}, {kLevel, std::nullopt}},
+        {{kAtColumn, "9"}, {kFigure, 2.5}, {kLevel, -20.0}},
+    };
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Json, OutputFormat::Text}) {
+        const MessageLanguageScope english("en");
+        std::string first = "say \"hi\", ok";
+        const std::string second = "two\nlines";
+        const auto horn = [](const std::string& note, double A) {
+            return std::vector<Field>{{{"note", ""}, note}, {kHornColumn, A}};
+        };
+        Rows each(described(format));
+        for (const std::vector<Field>& analysis : band) {
+            each.write(horn(first, 135.0), analysis);
+        }
+        each.write(horn(second, 1e-5), band[0]);
+
+        Rows once(described(format));
+        AnalysisRowWriter& writer = once.writer();
+        writer.setHorn(horn(first, 135.0));
+        first.assign(first.size(), '#');
+        for (const std::vector<Field>& analysis : band) {
+            writer.write(analysis);
+        }
+        writer.setHorn(horn(second, 1e-5));
+        writer.write(band[0]);
+        EXPECT_EQ(once.text(), each.text()) << static_cast<int>(format);
+    }
 }
 
 // No locale's separator is this long; the rows spell it as formatNumber does.
