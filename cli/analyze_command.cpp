@@ -209,7 +209,13 @@ public:
         : m_layout(layout)
         , m_length(flareLengthOption(options.length))
         , m_analyser(options, conventions, layout.output, out)
-        , m_err(err) {}
+        , m_err(err) {
+        for (std::size_t k = 0; k < m_layout.columns.size(); ++k) {
+            if (!isAnalysisColumn(m_layout.columns[k])) {
+                m_kept.push_back(k);
+            }
+        }
+    }
 
     void writeHeader() override { m_analyser.start(); }
 
@@ -231,10 +237,8 @@ public:
         }
         m_columns.clear();
         if (m_layout.batch) {
-            for (std::size_t k = 0; k < m_layout.columns.size(); ++k) {
-                if (!isAnalysisColumn(m_layout.columns[k])) {
-                    m_columns.push_back({{m_layout.columns[k], ""}, row.fields[k]});
-                }
+            for (const std::size_t k : m_kept) {
+                m_columns.push_back({{m_layout.columns[k], ""}, row.fields[k]});
             }
         } else {
             for (std::size_t i = 0; i < kInputCount; ++i) {
@@ -262,6 +266,8 @@ private:
     horn::Language m_language = messageHornLanguage();
     HornAnalyser m_analyser;
     BufferedSink& m_err;
+    // A batch's columns that its rows pass through, the design's own.
+    std::vector<std::size_t> m_kept;
     std::vector<Field> m_columns;
     bool m_refused = false;
 };
