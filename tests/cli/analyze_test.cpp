@@ -3,13 +3,17 @@
 
 #include "cli_harness.h"
 
+#include "horn/dish_feed.h"
 #include "horn/horn_analysis.h"
+#include "horn/horn_geometry.h"
 
 #include "calc/conversions.h"
+#include "calc/dimensioning.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +110,83 @@ TEST(Analyze, PatternRowsRunFromZeroToNinetyDegrees) {
     EXPECT_EQ(lines[1], "22.86,10.16,135,104,168,10,0,0,0");
     EXPECT_EQ(fields(lines[13])[6], "90");
     EXPECT_EQ(fields(lines[14])[5], "12");
+}
+
+// The texts the rows give a horn's figures: formatNumber's digits of the library's own numbers,
+// empty for a figure the pattern does not reach.
+std::vector<std::string> libraryTexts(const horn::HornShape& shape, double at, bool dish) {
+    const horn::HornAnalysis r =
+        horn::analyzeHorn(shape, at, std::numeric_limits<double>::infinity()).analysis;
+    std::vector<std::string> texts;
+    for (const horn::AnalysisColumn& column : horn::kAnalysisColumns) {
+        const std::optional<double> value = column.value(r);
+        texts.push_back(value ? formatNumber(*value) : "");
+    }
+    if (dish) {
+        const horn::DishFigures figures = horn::dishFigures(shape, at, 0.4).figures;
+        for (const horn::DishColumn& column : horn::kDishColumns) {
+            texts.push_back(formatNumber(figures.*column.value));
+        }
+    }
+    return texts;
+}
+
+// Every figure's text, to the last digit, for a horn given and for a batch's horns sized by the
+// window's rule, whose A, B and P are the library's too.
+TEST(Analyze, EachFigureIsTheLibrarysNumberInItsFifteenDigits) {
+    const horn::HornShape given{22.86, 10.16, 135.25, 104.125, 168.5};
+    for (const bool dish : {false, true}) {
+        std::vector<std::string> arguments = {"--a",        "22.86",          "--b",      "10.16",
+                                              "--aperture", "135.25,104.125", "--flare",  "168.5",
+                                              "--at",       "8.2;10;12.4",    "--format", "csv"};
+        if (dish) {
+            arguments.insert(arguments.end(), {"--dish", "0.4"});
+        }
+        const RunResult run = runWith(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = run.outLines();
+        ASSERT_EQ(lines.size(), 4u);
+        const char* at[] = {"8.2", "10", "12.4"};
+        for (int i = 0; i < 3; ++i) {
+            std::vector<std::string> expected = {"22.86",   "10.16", "135.25",
+                                                 "104.125", "168.5", at[i]};
+            for (const std::string& text : libraryTexts(given, std::stod(at[i]), dish)) {
+                expected.push_back(text);
+            }
+            EXPECT_EQ(fields(lines[i + 1]), expected) << dish;
+        }
+    }
+
+    FakeEnvironment environment;
+    environment.files["horns.csv"] = "note,a,b,freq,gain\n"
+                                     "x,22.86,10.16,10,100\n"
+                                     "y,2.3711304038559393,1.0870223100112155,112.13587367292722,"
+                                     "817.2152900619722\n";
+    const RunResult batch =
+        environment.run({"--input", "horns.csv", "--analyze", "--format", "csv"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::vector<std::string> lines = batch.outLines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> row = fields(lines[i]);
+        ASSERT_EQ(row.size(), 21u) << lines[i];
+        const HornInputs inputs{std::stod(row[1]), std::stod(row[2]), std::stod(row[3]),
+                                std::stod(row[4])};
+        const horn::GeometryResult geometry = horn::hornGeometry(
+            inputs, designHorn(inputs), horn::FlareLength::Design, 1.0, horn::Language::English);
+        ASSERT_TRUE(geometry.geometry.has_value());
+        const horn::HornGeometry& g = *geometry.geometry;
+        std::vector<std::string> expected(row.begin(), row.begin() + 5);
+        for (const double value : {g.A, g.B, g.flareLength}) {
+            expected.push_back(formatNumber(value));
+        }
+        expected.push_back(row[3]);
+        for (const std::string& text :
+             libraryTexts({g.a, g.b, g.A, g.B, g.flareLength}, inputs.freq, false)) {
+            expected.push_back(text);
+        }
+        EXPECT_EQ(row, expected);
+    }
 }
 
 // The analysis row of one design alone, the oracle for sweeps and batches: what a user gets by
