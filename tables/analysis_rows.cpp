@@ -374,7 +374,8 @@ void AnalysisRowWriter::label(std::span<const Field> analysis) {
     const bool same = m_labels.size() == analysis.size() &&
                       std::equal(analysis.begin(), analysis.end(), m_labels.begin(),
                                  [](const Field& field, const Label& label) {
-                                     return field.column.name == label.column;
+                                     return field.column.name == label.name &&
+                                            field.column.unit == label.columnUnit;
                                  });
     if (same) {
         return;
@@ -386,7 +387,8 @@ void AnalysisRowWriter::label(std::span<const Field> analysis) {
         auto [text, unit] = figureLabel(field.column);
         const std::size_t width = displayWidth(text);
         m_widest = std::max(m_widest, width);
-        m_labels.push_back({field.column.name, std::move(text), unit, width});
+        m_labels.push_back({std::string(field.column.name), std::string(field.column.unit),
+                            std::move(text), std::string(unit), width});
     }
 }
 

@@ -136,9 +136,11 @@ public:
 private:
     // A figure's label for a person, its unit and the label's width on a terminal.
     struct Label {
-        std::string_view column;
+        // The column it is for, its name and unit kept to tell the next row's columns by.
+        std::string name;
+        std::string columnUnit;
         std::string text;
-        std::string_view unit;
+        std::string unit;
         std::size_t width = 0;
     };
 

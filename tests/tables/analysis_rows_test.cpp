@@ -306,12 +306,23 @@ TEST(AnalysisRowsTest, TextLabelsFollowTheColumnsOfEachRow) {
     rows.write({}, {{kAtColumn, "10"}, {{"a_rather_long_name", "dB"}, 1.5}});
     rows.write({}, {{kAtColumn, "10"}, {{"theta", "deg"}, 2.0}, {{"e_plane", "dB"}, -3.0}});
     rows.write({}, {{kAtColumn, "10"}, {{"theta", "deg"}, 3.0}, {{"e_plane", "dB"}, -4.0}});
-    EXPECT_EQ(rows.text(), "\n" + textLine("at", 18, "10", "GHz") +
-                               textLine("a_rather_long_name", 18, "1.5", "dB") + "\n\n" +
-                               textLine("at", 15, "10", "GHz") + textLine("theta", 15, "2", "deg") +
-                               textLine("e_plane", 15, "-3", "dB") + "\n\n" +
-                               textLine("at", 15, "10", "GHz") + textLine("theta", 15, "3", "deg") +
-                               textLine("e_plane", 15, "-4", "dB"));
+    // The same names in other units, their texts gone once the row is written; then the row
+    // again.
+    {
+        const std::string theta = "theta";
+        const std::string unit = "rad";
+        rows.write({}, {{kAtColumn, "10"}, {{theta, unit}, 4.0}, {{"e_plane", "dB"}, -5.0}});
+    }
+    rows.write({}, {{kAtColumn, "10"}, {{"theta", "rad"}, 5.0}, {{"e_plane", "dB"}, -6.0}});
+    EXPECT_EQ(rows.text(),
+              "\n" + textLine("at", 18, "10", "GHz") +
+                  textLine("a_rather_long_name", 18, "1.5", "dB") + "\n\n" +
+                  textLine("at", 15, "10", "GHz") + textLine("theta", 15, "2", "deg") +
+                  textLine("e_plane", 15, "-3", "dB") + "\n\n" + textLine("at", 15, "10", "GHz") +
+                  textLine("theta", 15, "3", "deg") + textLine("e_plane", 15, "-4", "dB") + "\n\n" +
+                  textLine("at", 15, "10", "GHz") + textLine("theta", 15, "4", "rad") +
+                  textLine("e_plane", 15, "-5", "dB") + "\n\n" + textLine("at", 15, "10", "GHz") +
+                  textLine("theta", 15, "5", "rad") + textLine("e_plane", 15, "-6", "dB"));
 }
 
 } // namespace
