@@ -98,13 +98,22 @@ constexpr double factorial(int n) {
 struct Window {
     Complex value;
     double scale = 0.0;
+    double tails = kInfinity; // |G(x - w)| + |G(x + w)| for x >= w
 };
+
+double magnitude(Complex z);
+
+// |G(y)| for y >= 0, from G or from F(y) itself: |G(y)| = |(1 + i)/2 - F(y)|.
+double tailFromFresnel(Complex f) {
+    return magnitude(Complex{0.5, 0.5} - f);
+}
 
 Window strippedWindow(double x, double w, Complex turn) {
     if (x - w >= kFresnelSeriesLimit) {
         const Complex low = fresnelTail(x - w);
         const Complex high = fresnelTail(x + w);
-        return {low * conj(turn) - high * turn, std::sqrt(norm(low)) + std::sqrt(norm(high))};
+        const double scale = std::sqrt(norm(low)) + std::sqrt(norm(high));
+        return {low * conj(turn) - high * turn, scale, scale};
     }
     if (x + w <= -kFresnelSeriesLimit) {
         const Complex low = fresnelTail(-x - w);
@@ -114,13 +123,19 @@ Window strippedWindow(double x, double w, Complex turn) {
     const SinCos shared = sinCosQuarterTurns(twoProduct(x, x) + twoProduct(w, w));
     const Complex stripped{shared.cos, -shared.sin};
     if (x + w >= kFresnelSeriesLimit) {
-        return {(Complex{0.5, 0.5} - fresnel(x - w)) * stripped - fresnelTail(x + w) * turn, 2.0};
+        const Complex low = fresnel(x - w);
+        const Complex high = fresnelTail(x + w);
+        const double tails = x >= w ? tailFromFresnel(low) + magnitude(high) : kInfinity;
+        return {(Complex{0.5, 0.5} - low) * stripped - high * turn, 2.0, tails};
     }
     if (x - w <= -kFresnelSeriesLimit) {
         return {(fresnel(x + w) + Complex{0.5, 0.5}) * stripped - fresnelTail(w - x) * conj(turn),
                 2.0};
     }
-    return {(fresnel(x + w) - fresnel(x - w)) * stripped, 2.0};
+    const Complex low = fresnel(x - w);
+    const Complex high = fresnel(x + w);
+    const double tails = x >= w ? tailFromFresnel(low) + tailFromFresnel(high) : kInfinity;
+    return {(high - low) * stripped, 2.0, tails};
 }
 
 // The field's error, relative to its terms' size: the Fresnel integrals and tails are within
@@ -321,6 +336,7 @@ PlaneField planeField(const PlaneShape& plane, double m) {
         const Window window = strippedWindow(m, w, turn);
         out.field = window.value;
         out.error = kFresnelError * window.scale;
+        out.tails = window.tails;
         return out;
     }
     // The windows sit at m ∓ ν with ν·w = 1/2: their turns are exp(iπ·m·w)·(∓i).
@@ -760,6 +776,7 @@ private:
         if (lowTail && lowY > 0.0) {
             out.field = a * conj(turn) - b * turn;
             out.error = kFresnelError * (magnitude(a) + magnitude(b));
+            out.tails = magnitude(a) + magnitude(b);
         } else if (highTail && lowTail) {
             // Ends beyond the series on either side: F(y) = -(1 + i)/2 + G(|y|)·exp(iπy²/2)
             // below -limit.
@@ -768,12 +785,18 @@ private:
         } else if (highTail) {
             out.field = (Complex{0.5, 0.5} - a) * m_phase - b * turn;
             out.error = 2.0 * kFresnelError;
+            if (lowY >= 0.0) {
+                out.tails = tailFromFresnel(a) + magnitude(b);
+            }
         } else if (lowTail) {
             out.field = (b + Complex{0.5, 0.5}) * m_phase - a * conj(turn);
             out.error = 2.0 * kFresnelError;
         } else {
             out.field = (b - a) * m_phase;
             out.error = 2.0 * kFresnelError;
+            if (lowY >= 0.0) {
+                out.tails = tailFromFresnel(a) + tailFromFresnel(b);
+            }
         }
         return out;
     }
@@ -1389,9 +1412,11 @@ bool Search::settled() const {
 
 // A bound on P beyond a node, from the tails alone: for m > w the window is
 // G(m - w)·exp(-iπmw) - G(m + w)·exp(iπmw), and |G(x)| <= 1/(πx) from
-// G(x) = i∫ exp(-πxt - iπt²/2) dt over t > 0; the cosine taper's pair is two differences of G
-// 2ν apart, each at most (1/π)(1/a - 1/b) by |G'(x)| <= 1/(πx²). Both fall with m, as does the
-// obliquity, so the bound holds for every angle beyond.
+// G(x) = i∫ exp(-πxt - iπt²/2) dt over t > 0; closer, |G| itself at the node, since
+// |G|² = f² + g² of the Fresnel integrals' auxiliary functions, which fall on [0, ∞). The
+// cosine taper's pair is two differences of G 2ν apart, each at most (1/π)(1/a - 1/b) by
+// |G'(x)| <= 1/(πx²). All fall with m, as does the obliquity, so the bound holds for every
+// angle beyond.
 double Search::envelope(const Node& n) const {
     const double m = n.m;
     const double w = m_p.shape.w;
@@ -1400,6 +1425,8 @@ double Search::envelope(const Node& n) const {
         if (m > w) {
             field = (1.0 / (m - w) + 1.0 / (m + w)) / kPi;
         }
+        // The tails as they are at the node, which is closer.
+        field = std::min(field, n.value.tails + 4.0 * kFresnelError);
     } else {
         const double nu = m_p.nu;
         if (m > w + nu) {

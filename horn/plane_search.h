@@ -16,6 +16,7 @@
 
 #include "portable_math.h"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct PlaneField {
     Complex difference;
     SinCos turn;
     double error = 0.0;
+    // For the window at m >= w, |G(m - w)| + |G(m + w)| with F(y) = (1 + i)/2 - G(y)·exp(iπy²/2),
+    // a bound on |F| at every m' >= m, since |G| falls on [0, ∞); else infinity.
+    double tails = std::numeric_limits<double>::infinity();
 };
 PlaneField planeField(const PlaneShape& plane, double m);
 

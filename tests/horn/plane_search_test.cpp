@@ -118,6 +118,41 @@ TEST(PlaneGrid, TakesTheFieldsPlaneFieldGives) {
     }
 }
 
+// The window's tails at a node past the aperture's edge, |G(m - w)| + |G(m + w)|, bound |W| at
+// every m' beyond, which lets the side-lobe search stop there: on the grid and off it, against
+// the window straight from the Fresnel integrals on a fine sweep 30 lobes on, and against G's
+// continued fraction where that converges.
+TEST(PlaneTails, BoundTheWindowEverywhereBeyond) {
+    const auto g = [](double x) {
+        return x >= 1.5 ? std::hypot(fresnelTailByContinuedFraction(x).re,
+                                     fresnelTailByContinuedFraction(x).im)
+                        : std::hypot(0.5 - fresnel(x).re, 0.5 - fresnel(x).im);
+    };
+    for (const double w : {0.5, 1.0, 1.22, 2.2, 6.0}) {
+        const PlaneShape plane{40.0, w, false};
+        double step = 0.0;
+        const std::vector<PlaneField> grid = planeFieldsOnGrid(plane, 120, step);
+        for (int i = 0; i < 120; ++i) {
+            const double m = i * step;
+            const PlaneField direct = planeField(plane, m);
+            if (m < w * (1.0 - 1e-12)) {
+                EXPECT_TRUE(std::isinf(direct.tails)) << w << " " << m;
+                continue;
+            }
+            if (m > w * (1.0 + 1e-12)) {
+                ASSERT_TRUE(std::isfinite(grid[i].tails)) << w << " " << m;
+                EXPECT_NEAR(grid[i].tails, direct.tails, 1e-14) << w << " " << m;
+            }
+            EXPECT_NEAR(direct.tails, g(m - w) + g(m + w), 1e-14) << w << " " << m;
+            for (double beyond = m; beyond <= m + 30.0 / w; beyond += 0.01 / w) {
+                const Complex value = window(beyond, w);
+                ASSERT_LE(std::hypot(value.re, value.im), direct.tails + 1e-14)
+                    << w << " " << m << " " << beyond;
+            }
+        }
+    }
+}
+
 // The tail G(x) from its table below 8 and its asymptotic series from 8 on, against the
 // continued fraction both stand in for, within the mpmath test's bound on F (the fraction's own
 // rounding reaches 5·10^-16 near 1.5).
