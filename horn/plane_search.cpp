@@ -48,6 +48,11 @@ constexpr int kMostNodes = 4000;
 constexpr int kPolishSteps = 64;
 // Within this many lobes of a node its Taylor model is within 10^-3 of the field.
 constexpr double kModelReach = 0.15;
+// The polish's start from the quintic through a cell's nodes need be no closer than the quintic
+// itself, some 10^-4 of a lobe.
+constexpr double kStartTolerance = 0x1p-20;
+// Where a cell's cubic comes near 0 is found to 2^-6 of its piece by halving.
+constexpr int kCoreHalvings = 4;
 
 constexpr double binomial(int n, int k) {
     double value = 1.0;
@@ -367,6 +372,7 @@ struct Plane {
     double fieldBound = 0.0; // sup of |F| on the real line
     double mu2 = 0.0;
     double inverseMu = 0.0;
+    double inverseMu2 = 0.0;
     double axis = 0.0; // |F(0)|²
     // (πw)^k/k!, and (πw)^k·fieldBound, Bernstein's bound on |F^(k)|.
     std::array<double, kJetSize + 6> taylorScale{};
@@ -384,6 +390,7 @@ Plane makePlane(const PlaneShape& shape) {
     p.fieldBound = shape.cosineTaper ? 8.0 * w / kPi : 2.0 * w;
     p.mu2 = shape.mu * shape.mu;
     p.inverseMu = 1.0 / shape.mu;
+    p.inverseMu2 = p.inverseMu * p.inverseMu;
     double power = 1.0;
     for (std::size_t k = 0; k < p.taylorScale.size(); ++k) {
         p.taylorScale[k] = power / factorial(static_cast<int>(k));
@@ -534,7 +541,9 @@ struct Cosine {
 };
 
 Cosine cosineAt(const Plane& p, double m, double c) {
-    return {c, -m / (p.mu2 * c), -1.0 / (p.mu2 * c * c * c)};
+    const double inverse = 1.0 / c;
+    const double scale = p.inverseMu2 * inverse;
+    return {c, -m * scale, -scale * inverse * inverse};
 }
 
 // Sups of |c^(i)| over [m, m + h] for i = 1 ... 5: each grows with m, so its value at the right
@@ -1111,6 +1120,26 @@ Verdict classify(const Node& l, const Node& r, const ZBounds& b) {
         }
         sign[i] = value > 0.0 ? 1 : -1;
     }
+    // Where the cubic is more than errorZ from 0 with a side's sign, Z has that sign: on a
+    // monotone piece that holds from each end up to a point found by halving. Where Z' is not
+    // proved to keep its sign on the whole piece, whose ends are turns of the cubic and so near
+    // roots of Z', it need only keep it between those two points.
+    const auto signedUpTo = [&](double from, double to, int side) {
+        const auto holds = [&](double t) {
+            const double value = z.at(t);
+            return side > 0 ? value > errorZ : value < -errorZ;
+        };
+        if (!holds(from)) {
+            return from;
+        }
+        double inside = from;
+        double outside = to;
+        for (int step = 0; step < kCoreHalvings; ++step) {
+            const double t = 0.5 * (inside + outside);
+            (holds(t) ? inside : outside) = t;
+        }
+        return inside;
+    };
     int roots = 0;
     int rootPiece[3] = {0, 0, 0};
     for (int i = 0; i < edges; ++i) {
@@ -1118,7 +1147,12 @@ Verdict classify(const Node& l, const Node& r, const ZBounds& b) {
         if (zr.lo - errorZ > 0.0 || zr.hi + errorZ < 0.0) {
             continue; // its sign, which its ends share
         }
-        if (monotone(edge[i], edge[i + 1]) == 0) {
+        const auto monotoneCore = [&] {
+            const double low = signedUpTo(edge[i], edge[i + 1], sign[i]);
+            const double high = signedUpTo(edge[i + 1], edge[i], sign[i + 1]);
+            return low < high && monotone(low, high) != 0;
+        };
+        if (monotone(edge[i], edge[i + 1]) == 0 && !monotoneCore()) {
             v.split = std::clamp(0.5 * (edge[i] + edge[i + 1]), 0.02, 0.98);
             v.limited = limitedOn(edge[i], edge[i + 1]);
             return v;
@@ -1274,13 +1308,17 @@ double cosineNear(const Plane& p, const Node& n, double t) {
 // The angle of m + t, from the node's angle: sin(θ + δ) = sin θ + (t - sinLow)/μ, by Newton's
 // method on δ, which is small.
 double angleNear(const Plane& p, const Node& n, double t) {
-    const double sinTheta = (n.m + n.sinLow) / p.shape.mu;
-    const double target = (t - n.sinLow) / p.shape.mu;
+    constexpr double kSixth = 1.0 / 6.0;
+    constexpr double kTwentieth = 1.0 / 20.0;
+    constexpr double kTwelfth = 1.0 / 12.0;
+    constexpr double kThirtieth = 1.0 / 30.0;
+    const double sinTheta = (n.m + n.sinLow) * p.inverseMu;
+    const double target = (t - n.sinLow) * p.inverseMu;
     double delta = n.c > 0.0 ? target / n.c : 0.0;
     for (int step = 0; step < 3; ++step) {
         const double d2 = delta * delta;
-        const double sinDelta = delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
-        const double cosMinusOne = -0.5 * d2 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+        const double sinDelta = delta * (1.0 - d2 * kSixth * (1.0 - d2 * kTwentieth));
+        const double cosMinusOne = -0.5 * d2 * (1.0 - d2 * kTwelfth * (1.0 - d2 * kThirtieth));
         const double residual = sinTheta * cosMinusOne + n.c * sinDelta - target;
         const double slope = n.c * (1.0 + cosMinusOne) - sinTheta * sinDelta;
         if (slope == 0.0) {
@@ -1337,7 +1375,6 @@ public:
         for (int i = 0; i < levels; ++i) {
             m_level[i] = level[i];
         }
-        m_p.axis = norm(planeField(shape, 0.0).field);
         m_global = globalSups(m_p);
     }
 
@@ -1453,7 +1490,11 @@ void Search::run() {
     bool regular = !series;
     // Two nodes, the cell's ends, taking turns: a node is large enough that copying it shows.
     std::array<Node, 2> nodes;
-    nodes[0] = regular ? gridNode(0) : node(0.0, 1.0);
+    // The axis, which every node's P is relative to, from the first node's field.
+    const PlaneField axisField = regular ? grid.at(0) : planeField(m_p.shape, 0.0);
+    m_p.axis = norm(axisField.field);
+    ++m_nodes;
+    nodes[0] = evaluate(m_p, 0.0, 1.0, kGridOrder, regular ? &axisField : nullptr);
     int leftIndex = 0;
     while (true) {
         Node& left = nodes[static_cast<std::size_t>(leftIndex)];
@@ -1699,6 +1740,8 @@ double Search::solveCrossing(const Node& l, const Node& r, double lo, double hi,
     const double h = r.m - l.m;
     // A start from the quintic through the nodes' Q, Q' and Q'', the obliquity as it is.
     const Quintic quintic(l.q[0], h * l.q[1], h * h * l.q[2], r.q[0], h * r.q[1], h * h * r.q[2]);
+    // P - level times Q(0), which has its root and Newton's steps.
+    const double levelPower = level * m_p.axis;
     const auto quinticPower = [&](double m, double& slope) {
         const double t = (m - l.m) / h;
         const double q = quintic.at(t);
@@ -1706,8 +1749,8 @@ double Search::solveCrossing(const Node& l, const Node& r, double lo, double hi,
         const double c = cosineOf(m);
         const double omega = obliquity(c);
         const double dOmega = c > 0.0 ? -0.5 * (1.0 + c) * m / (m_p.mu2 * c) : -kInfinity;
-        slope = (dOmega * q + omega * dq) / m_p.axis;
-        return omega * q / m_p.axis - level;
+        slope = dOmega * q + omega * dq;
+        return omega * q - levelPower;
     };
     // The start: regula falsi between the ends, then Newton's steps on the quintic, which need
     // be no closer than the quintic itself is.
@@ -1716,14 +1759,22 @@ double Search::solveCrossing(const Node& l, const Node& r, double lo, double hi,
     const double atHi = quinticPower(hi, slope);
     const double falsi =
         atLo > 0.0 && atHi < 0.0 ? lo + atLo / (atLo - atHi) * (hi - lo) : 0.5 * (lo + hi);
-    const double start = solveBracketed(quinticPower, lo, hi, 1, falsi, 0x1p-30);
+    const double start = solveBracketed(quinticPower, lo, hi, 1, falsi, kStartTolerance);
+    // The same times c where c > 0, which spares Newton's steps their divisions:
+    // c·dω/dm = -(1 + c)·m/(2μ²).
+    const double inverseMu2 = 1.0 / m_p.mu2;
     const auto power = [&](const Node& n, const TaylorModel& model, double t, double& slope) {
         const Local local = localAt(model, t);
         const double c = cosineNear(m_p, n, t);
         const double omega = obliquity(c);
-        const double dOmega = c > 0.0 ? -0.5 * (1.0 + c) * (n.m + t) / (m_p.mu2 * c) : 0.0;
-        slope = (dOmega * local.q + omega * local.dq) / m_p.axis;
-        return omega * local.q / m_p.axis - level;
+        const double value = omega * local.q - levelPower;
+        if (c > 0.0) {
+            const double cdOmega = -0.5 * (1.0 + c) * (n.m + t) * inverseMu2;
+            slope = cdOmega * local.q + c * omega * local.dq;
+            return c * value;
+        }
+        slope = omega * local.dq;
+        return value;
     };
     return polish(lo, hi, 1, start, power).theta;
 }
@@ -1739,17 +1790,23 @@ Polished Search::polishExtremum(const Node& l, const Node& r) {
     };
     const int leftSign = l.z > 0.0 ? 1 : -1;
     const double falsi = l.z != r.z ? l.m + l.z / (l.z - r.z) * h : 0.5 * (l.m + r.m);
-    const double start = l.m == 0.0 ? 0.5 * (l.m + r.m)
-                                    : solveBracketed(quinticZ, l.m, r.m, leftSign, falsi, 0x1p-30);
+    const double start = l.m == 0.0
+                             ? 0.5 * (l.m + r.m)
+                             : solveBracketed(quinticZ, l.m, r.m, leftSign, falsi, kStartTolerance);
     const double mu2 = m_p.mu2;
+    // Z times c where c > 0, whose slope needs no division: μ²·c·dc/dm = -m.
     const auto z = [&](const Node& n, const TaylorModel& model, double t, double& slope) {
         const Local local = localAt(model, t);
         const double c = cosineNear(m_p, n, t);
         const double mt = n.m + t;
-        const double dc = c > 0.0 ? -mt / (mu2 * c) : -kInfinity;
-        slope = mu2 * dc * (1.0 + 2.0 * c) * local.dq + mu2 * c * (1.0 + c) * local.ddq -
-                2.0 * local.q - 2.0 * mt * local.dq;
-        return mu2 * c * (1.0 + c) * local.dq - 2.0 * mt * local.q;
+        const double value = mu2 * c * (1.0 + c) * local.dq - 2.0 * mt * local.q;
+        if (c > 0.0) {
+            slope = -mt * (1.0 + 2.0 * c) * local.dq +
+                    c * (mu2 * c * (1.0 + c) * local.ddq - 2.0 * local.q - 2.0 * mt * local.dq);
+            return c * value;
+        }
+        slope = -kInfinity;
+        return value;
     };
     return polish(l.m, r.m, leftSign, start, z);
 }

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a_taper_of_zero", withArguments(kGuide, {"--dish", "0.6", "--taper", "0"}),
                 "the taper must be greater than 0 dB"},
         Refusal{"an_h_plane_too_wide", withArguments(kGuide, {"--beamwidth", "60,100"}),
-                "the H-plane width must be less than 86.4693313764851°, its width as A comes "
+                "the H-plane width must be less than 86.469331376485°, its width as A comes "
                 "down to a"},
         Refusal{"an_e_plane_too_narrow", withArguments(kGuide, {"--beamwidth", "8,60"}),
                 "the E-plane width must be at least 60.1607453995668°, the narrowest this flare "
