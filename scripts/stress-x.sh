@@ -105,7 +105,7 @@ churn() {
 start_group bash -c "$(declare -f churn); churn"
 
 # The asan test preset's settings, which ctest --preset would take from the first tree only.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$VARNOKE_ROOT/scripts/lsan.supp:print_suppressions=0"
 
