@@ -589,19 +589,26 @@ void fillNearlyInPhaseJet(const Plane& p, Node& n, SinCos turn, int order) {
 }
 
 // A node at m, with c = cos θ there, and the field there if it is known.
-Node evaluate(const Plane& p, double m, double c, int order, const PlaneField* known = nullptr) {
+// A node's field and jet alone: all a polish needs of it.
+Node jetNode(const Plane& p, double m, double c, int order, const PlaneField* known = nullptr) {
     Node n;
     n.m = m;
     n.c = c;
-    const bool series = p.shape.w <= kNearlyInPhase;
     PlaneField& value = n.value;
-    if (series) {
+    if (p.shape.w <= kNearlyInPhase) {
         value.turn = sinCosQuarterTurns(twoProduct(2.0 * m, p.shape.w));
         fillNearlyInPhaseJet(p, n, value.turn, order);
     } else {
         value = known != nullptr ? *known : planeField(p.shape, m);
         fillJet(p, n, value, order);
     }
+    return n;
+}
+
+Node evaluate(const Plane& p, double m, double c, int order, const PlaneField* known = nullptr) {
+    Node n = jetNode(p, m, c, order, known);
+    const bool series = p.shape.w <= kNearlyInPhase;
+    const PlaneField& value = n.value;
     double e0 = 0.0;
     double e1 = 0.0;
     double e2 = 0.0;
@@ -1227,7 +1234,7 @@ double roughAsinDegrees(double u) {
 Node evaluateAtAngle(const Plane& p, double thetaDegrees) {
     const SinCos angle = sinCosDegrees(thetaDegrees);
     const exact::DoubleDouble m = twoProduct(p.shape.mu, angle.sin);
-    Node n = evaluate(p, m.hi, angle.cos, kPolishOrder);
+    Node n = jetNode(p, m.hi, angle.cos, kPolishOrder);
     n.theta = thetaDegrees;
     n.sinLow = m.lo;
     return n;
@@ -1363,7 +1370,6 @@ struct Polished {
     double m = 0.0;
     double theta = 0.0;
     double power = 0.0;
-    Node node;
 };
 
 class Search {
@@ -1722,7 +1728,6 @@ Polished Search::polish(double a, double b, int aSign, double start, const OnMod
         const double lo = std::max(a - n.m, -reach);
         const double hi = std::min(b - n.m, reach);
         const double t = lo < hi ? solveBracketed(g, lo, hi, aSign, 0.0) : 0.0;
-        out.node = n;
         out.m = n.m + t;
         out.theta = angleNear(m_p, n, t);
         out.power = obliquity(cosineNear(m_p, n, t)) * localAt(model, t).q / m_p.axis;
