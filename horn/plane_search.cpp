@@ -374,6 +374,7 @@ struct Plane {
     double inverseMu = 0.0;
     double inverseMu2 = 0.0;
     double axis = 0.0; // |F(0)|²
+    double inverseAxis = 0.0;
     // (πw)^k/k!, and (πw)^k·fieldBound, Bernstein's bound on |F^(k)|.
     std::array<double, kJetSize + 6> taylorScale{};
     std::array<double, kJetSize + 6> derivativeBound{};
@@ -633,7 +634,7 @@ Node evaluate(const Plane& p, double m, double c, int order, const PlaneField* k
     n.q = {q0, q1, 2.0 * q2, 6.0 * q3};
     n.qErr = {e0, e1, 2.0 * e2, 6.0 * e3};
     const double omega = 0.25 * (1.0 + c) * (1.0 + c);
-    n.power = p.axis > 0.0 ? omega * q0 / p.axis : 1.0;
+    n.power = p.axis > 0.0 ? omega * q0 * p.inverseAxis : 1.0;
 
     // Z = A + c·B with A = (μ² - m²)Q' - 2mQ and B = μ²Q', and their derivatives.
     const double span = (p.shape.mu - m) * (p.shape.mu + m);
@@ -1284,7 +1285,7 @@ bool exactWithin(const Plane& p, const Node& n, const TaylorModel& model, double
     const double x = 2.0 * kPi * p.shape.w * std::fabs(t);
     double left = 1.0;
     for (int k = 1; k <= model.degree + 1; ++k) {
-        left *= x / k;
+        left *= x * kReciprocals[k];
     }
     // and the coefficients' rounding, over |t|, within the field's own error.
     double rounding = 0.0;
@@ -1308,7 +1309,7 @@ Local localAt(const TaylorModel& model, double t) {
 
 // cos θ at m + t from its value c at m: c(t)² = c² - (2mt + t²)/μ².
 double cosineNear(const Plane& p, const Node& n, double t) {
-    const double square = n.c * n.c - (2.0 * n.m * t + t * t) / p.mu2;
+    const double square = n.c * n.c - (2.0 * n.m * t + t * t) * p.inverseMu2;
     return square > 0.0 ? std::sqrt(square) : 0.0;
 }
 
@@ -1396,7 +1397,7 @@ private:
     }
     Node nodeNear(double m, double lo, double hi) const;
     double cosineOf(double m) const {
-        const double u = m / m_p.shape.mu;
+        const double u = m * m_p.inverseMu;
         const double square = (1.0 - u) * (1.0 + u);
         return square > 0.0 ? std::sqrt(square) : 0.0;
     }
@@ -1499,6 +1500,7 @@ void Search::run() {
     // The axis, which every node's P is relative to, from the first node's field.
     const PlaneField axisField = regular ? grid.at(0) : planeField(m_p.shape, 0.0);
     m_p.axis = norm(axisField.field);
+    m_p.inverseAxis = 1.0 / m_p.axis;
     ++m_nodes;
     nodes[0] = evaluate(m_p, 0.0, 1.0, kGridOrder, regular ? &axisField : nullptr);
     int leftIndex = 0;

@@ -303,7 +303,7 @@ TEST(HornBits, AreTheSameOnEveryTarget) {
         fold(fresnel(100.0 * next()).re);
         fold(log10Of(1e-30 + 1e6 * next()));
     }
-    EXPECT_EQ(digest, 0x6ed67692c1526ab4ULL) << std::hex << digest;
+    EXPECT_EQ(digest, 0xe4f713b8e37f8c1bULL) << std::hex << digest;
 }
 
 } // namespace

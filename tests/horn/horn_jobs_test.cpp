@@ -210,7 +210,7 @@ TEST(JobBits, AreTheSameOnEveryTarget) {
             foldHorn(sizeDishFeed(a, b, freq, ratio, std::nullopt));
         }
     }
-    EXPECT_EQ(digest, 0x47369778421f7378ULL) << std::hex << digest;
+    EXPECT_EQ(digest, 0x09eb0e031b55f951ULL) << std::hex << digest;
 }
 
 } // namespace
