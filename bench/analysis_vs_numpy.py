@@ -361,6 +361,8 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--horns", type=int, default=100_000)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--loop", help="the bare C++ loop (bench/analysis_loop.cpp), the floor "
+                        "the module and the program are set beside")
     options = parser.parse_args()
     # A few seeded horns lie beyond their guide's single-mode band; the warning is not timed.
     warnings.simplefilter("ignore", varnoke.GuideBandWarning)
@@ -379,22 +381,44 @@ def main():
                             "--quiet"],
                            check=True, stdout=subprocess.DEVNULL)
 
-        # Interleaved, so that the machine's load falls on all three alike.
-        times = {"module": [], "program": [], "numpy": []}
+        raw = os.path.join(work, "horns.f64")
+        np.concatenate(horns).astype(np.float64).tofile(raw)
+
+        def loop():
+            # The loop's own timing, of one pass, leaves out its start and its file's reading.
+            done = subprocess.run([options.loop, raw, os.path.join(work, "figures.f64"), "1"],
+                                  check=True, capture_output=True, text=True)
+            return float(done.stdout)
+
+        # Interleaved, so that the machine's load falls on them all alike.
+        times = {"module": [], "program": [], "numpy": [], "loop": []}
         for _ in range(options.rounds):
             times["module"].append(median_seconds(lambda: varnoke.analyze(*horns), 1))
             times["program"].append(median_seconds(program, 1))
             times["numpy"].append(median_seconds(lambda: numpy_in_chunks(horns), 1))
+            if options.loop:
+                times["loop"].append(loop())
         module, command, reference = (statistics.median(times[k])
                                       for k in ("module", "program", "numpy"))
+        floor = statistics.median(times["loop"]) if options.loop else None
+        if options.loop:
+            figures = np.fromfile(os.path.join(work, "figures.f64")).reshape(len(COLUMNS), -1)
 
     ours = varnoke.analyze(*horns)
     theirs = numpy_in_chunks(horns)
     n = options.horns
     print(f"{n} horns, medians of {options.rounds} rounds, one thread each")
-    for name, seconds in (("varnoke.analyze", module), ("varnoke-calc --analyze", command),
-                          ("NumPy/SciPy", reference)):
+    rows = [("varnoke.analyze", module), ("varnoke-calc --analyze", command),
+            ("NumPy/SciPy", reference)]
+    if floor is not None:
+        rows.append(("bare C++ loop", floor))
+    for name, seconds in rows:
         print(f"  {name:24s} {seconds:8.3f} s  {n / seconds:12,.0f} horns/s")
+    if floor is not None:
+        same = all(np.array_equal(np.asarray(ours[name]), figures[i], equal_nan=True)
+                   for i, name in enumerate(COLUMNS))
+        print(f"  the module takes {module / floor:.3f} x the bare loop's time; their figures "
+              f"are {'the same bits' if same else 'NOT the same bits'}")
     print(f"  varnoke.analyze is {reference / module:.2f} x as fast as NumPy/SciPy, "
           f"varnoke-calc --analyze {reference / command:.2f} x (its CSV written and read "
           f"included), {command / module:.3f} x the module's time")

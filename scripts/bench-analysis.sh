@@ -14,7 +14,9 @@ ensure_python_packages
 
 build=build/bench-python
 cmake --preset bench-python >/dev/null
-cmake --build --preset bench-python --target varnoke_python varnoke-calc >/dev/null
+cmake --build --preset bench-python --target varnoke_python varnoke-calc varnoke_analysis_loop \
+    >/dev/null
 
 PYTHONPATH="$build/python/stage" PYTHONDONTWRITEBYTECODE=1 \
-    /usr/bin/python3 bench/analysis_vs_numpy.py "$build/cli/varnoke-calc" "$@"
+    /usr/bin/python3 bench/analysis_vs_numpy.py "$build/cli/varnoke-calc" \
+    --loop "$build/bench/varnoke_analysis_loop" "$@"
