@@ -3,6 +3,7 @@
 // Python, broadcasting, checks or new arrays. Prints the seconds of each pass.
 //
 //   varnoke_design_loop INPUTS PASSES    INPUTS: raw doubles, the a block, then b, freq, gain
+#include "bench/raw_doubles.h"
 #include "calc/dimensioning.h"
 #include "calc/result_names.h"
 
@@ -10,30 +11,16 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<double> readDoubles(const char* path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const auto bytes = static_cast<std::size_t>(file.tellg());
-    std::vector<double> values(bytes / sizeof(double));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(bytes));
-    return values;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: varnoke_design_loop INPUTS PASSES\n";
         return 2;
     }
-    const std::vector<double> inputs = readDoubles(argv[1]);
+    const std::vector<double> inputs = varnoke::bench::readDoubles(argv[1]);
     const std::size_t count = inputs.size() / 4;
     const double* a = inputs.data();
     const double* b = a + count;

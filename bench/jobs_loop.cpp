@@ -7,14 +7,13 @@
 //             taper NaN for the best feed) or dish (a b A B P freq f/D)
 //     INPUTS  raw doubles, one block of the job's count of designs per input, in that order
 //     OUTPUTS A, B, P for a job, or the five dish figures, a block each; NaN where refused
+#include "bench/raw_doubles.h"
 #include "horn/dish_feed.h"
 #include "horn/horn_jobs.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -25,15 +24,6 @@ namespace {
 using namespace varnoke::horn;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<double> readDoubles(const char* path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const auto bytes = static_cast<std::size_t>(file.tellg());
-    std::vector<double> values(bytes / sizeof(double));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(bytes));
-    return values;
-}
 
 void storeHorn(const JobOutcome& outcome, std::vector<double>& out, std::size_t count,
                std::size_t k) {
@@ -52,7 +42,7 @@ int main(int argc, char** argv) {
     }
     const std::string job = argv[1];
     const std::size_t inputs = job == "exact" ? 4 : job == "widths" ? 6 : job == "feed" ? 5 : 7;
-    const std::vector<double> values = readDoubles(argv[2]);
+    const std::vector<double> values = varnoke::bench::readDoubles(argv[2]);
     const std::size_t count = values.size() / inputs;
     const auto in = [&](std::size_t input, std::size_t k) {
         return values[input * count + k];
@@ -60,17 +50,15 @@ int main(int argc, char** argv) {
     std::vector<double> out((job == "dish" ? kDishColumns.size() : 3) * count);
     const PhaseConstants optimum = optimumPhaseConstants();
 
-    double fastest = std::numeric_limits<double>::infinity();
-    for (int pass = 0; pass < std::stoi(argv[4]); ++pass) {
-        const auto start = std::chrono::steady_clock::now();
+    const double fastest = varnoke::bench::fastestOf(std::stoi(argv[4]), [&] {
         for (std::size_t k = 0; k < count; ++k) {
             if (job == "exact") {
-                storeHorn(sizeForGain(in(0, k), in(1, k), in(2, k), in(3, k), optimum), out,
-                          count, k);
+                storeHorn(sizeForGain(in(0, k), in(1, k), in(2, k), in(3, k), optimum), out, count,
+                          k);
             } else if (job == "widths") {
-                storeHorn(sizeForBeamwidths(in(0, k), in(1, k), in(2, k), in(3, k), in(4, k),
-                                            in(5, k)),
-                          out, count, k);
+                storeHorn(
+                    sizeForBeamwidths(in(0, k), in(1, k), in(2, k), in(3, k), in(4, k), in(5, k)),
+                    out, count, k);
             } else if (job == "feed") {
                 const double taper = in(4, k);
                 storeHorn(sizeDishFeed(in(0, k), in(1, k), in(2, k), in(3, k),
@@ -86,12 +74,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-        fastest = std::min(fastest, seconds.count());
-    }
-    std::ofstream file(argv[3], std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()),
-               static_cast<std::streamsize>(out.size() * sizeof(double)));
+    });
+    varnoke::bench::writeDoubles(argv[3], out);
     std::printf("%.6f\n", fastest);
     return 0;
 }
