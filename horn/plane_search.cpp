@@ -51,7 +51,8 @@ constexpr double kModelReach = 0.15;
 // The polish's start from the quintic through a cell's nodes need be no closer than the quintic
 // itself, some 10^-4 of a lobe.
 constexpr double kStartTolerance = 0x1p-20;
-// Where a cell's cubic comes near 0 is found to 2^-6 of its piece by halving.
+// Where a cell's cubic comes near 0 is found to 2^-4 of its piece by halving: closer costs more
+// than the few cells a wider stretch leaves unproved.
 constexpr int kCoreHalvings = 4;
 
 constexpr double binomial(int n, int k) {
@@ -589,8 +590,8 @@ void fillNearlyInPhaseJet(const Plane& p, Node& n, SinCos turn, int order) {
     }
 }
 
-// A node at m, with c = cos θ there, and the field there if it is known.
-// A node's field and jet alone: all a polish needs of it.
+// A node's field and jet alone, at m with c = cos θ there and the field there if it is known:
+// all a polish needs of it.
 Node jetNode(const Plane& p, double m, double c, int order, const PlaneField* known = nullptr) {
     Node n;
     n.m = m;
@@ -606,6 +607,7 @@ Node jetNode(const Plane& p, double m, double c, int order, const PlaneField* kn
     return n;
 }
 
+// A node with all a cell's proof needs of it.
 Node evaluate(const Plane& p, double m, double c, int order, const PlaneField* known = nullptr) {
     Node n = jetNode(p, m, c, order, known);
     const bool series = p.shape.w <= kNearlyInPhase;
