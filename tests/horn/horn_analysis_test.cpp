@@ -5,6 +5,8 @@
 #include "horn/horn_analysis.h"
 #include "horn/portable_math.h"
 
+#include "bit_digest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,18 +261,13 @@ TEST(PatternLimits, StepsAndRowsAreCheckedBeforeAnyRow) {
 // libstdc++, libc++, mingw and WebAssembly, whose own sin, cos and log would each give another.
 // A deliberate change of the numerics changes it; write the new digest here.
 TEST(HornBits, AreTheSameOnEveryTarget) {
-    std::uint64_t state = 29;
-    const auto next = [&state] {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state >> 11) * 0x1p-53;
+    varnoke::testing::SeededDoubles seeded(29);
+    const auto next = [&seeded] {
+        return seeded.next();
     };
-    std::uint64_t digest = 14695981039346656037ULL;
-    const auto fold = [&digest](double value) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 8; ++i) {
-            digest = (digest ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ULL;
-        }
+    varnoke::testing::BitDigest bits;
+    const auto fold = [&bits](double value) {
+        bits.fold(value);
     };
     const auto foldOptional = [&fold](const std::optional<double>& value) {
         fold(value ? *value : -1.0);
@@ -303,7 +300,7 @@ TEST(HornBits, AreTheSameOnEveryTarget) {
         fold(fresnel(100.0 * next()).re);
         fold(log10Of(1e-30 + 1e6 * next()));
     }
-    EXPECT_EQ(digest, 0xe4f713b8e37f8c1bULL) << std::hex << digest;
+    EXPECT_EQ(bits.value(), 0xe4f713b8e37f8c1bULL) << std::hex << bits.value();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "horn/dish_feed.h"
 #include "horn/horn_jobs.h"
 
+#include "bit_digest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,18 +165,13 @@ TEST(JobHorns, GrowAsTheWidthsNarrow) {
 // on libstdc++, libc++ and mingw. A deliberate change of the numerics (the analysis's search or
 // its Fresnel integrals included) changes it; write the new digest here.
 TEST(JobBits, AreTheSameOnEveryTarget) {
-    std::uint64_t state = 38;
-    const auto next = [&state] {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state >> 11) * 0x1p-53;
+    varnoke::testing::SeededDoubles seeded(38);
+    const auto next = [&seeded] {
+        return seeded.next();
     };
-    std::uint64_t digest = 14695981039346656037ULL;
-    const auto fold = [&digest](double value) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 8; ++i) {
-            digest = (digest ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ULL;
-        }
+    varnoke::testing::BitDigest bits;
+    const auto fold = [&bits](double value) {
+        bits.fold(value);
     };
     const auto foldHorn = [&fold](const JobOutcome& outcome) {
         fold(static_cast<double>(outcome.refusal));
@@ -210,7 +207,7 @@ TEST(JobBits, AreTheSameOnEveryTarget) {
             foldHorn(sizeDishFeed(a, b, freq, ratio, std::nullopt));
         }
     }
-    EXPECT_EQ(digest, 0x09eb0e031b55f951ULL) << std::hex << digest;
+    EXPECT_EQ(bits.value(), 0x09eb0e031b55f951ULL) << std::hex << bits.value();
 }
 
 } // namespace
